@@ -1,0 +1,257 @@
+#include "installer_harness.h"
+
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <set>
+#include <sstream>
+
+#include "test_files.h"
+
+namespace installertest {
+
+namespace {
+
+constexpr DWORD kInstallerTimeoutMs = 180000;
+constexpr DWORD kUninstallTimeoutMs = 180000;
+constexpr DWORD kPollMs = 100;
+constexpr DWORD kWizardStepMs = 1000;
+// The names NSIS gives the uninstaller's copy in the temporary folder
+// ("Un.exe" in NSIS 3.08, "Au_.exe" in older versions).
+bool isUninstallerCopy(const wchar_t* name) { return lstrcmpiW(name, L"Un.exe") == 0 || lstrcmpiW(name, L"Au_.exe") == 0; }
+
+// Entries that the system keeps for itself and that change under the tests
+// for reasons of its own: the pending renames through which the uninstaller's
+// temporary copy is deleted at the next start, and the display and device
+// entries that Wine writes when a session's first window opens.
+const wchar_t* const kSystemBookkeeping[] = {
+    L"System\\CurrentControlSet\\Control\\Session Manager :PendingFileRenameOperations",
+    L"System\\CurrentControlSet\\Control\\Video\\",
+    L"System\\CurrentControlSet\\Control\\Class\\",
+    L"System\\CurrentControlSet\\Control\\DeviceClasses\\",
+    L"System\\CurrentControlSet\\Control\\ServiceCurrent",
+    L"System\\CurrentControlSet\\Hardware Profiles\\",
+    L"Hardware\\",
+    L"Software\\Wine\\Temporary System Parameters\\",
+};
+bool isSystemBookkeeping(const std::wstring& path) {
+    for (const wchar_t* entry : kSystemBookkeeping)
+        if (path.rfind(entry, 0) == 0) return true;
+    return false;
+}
+
+bool uninstallerCopyRuns() {
+    HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (processes == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(processes, &entry); more && !found; more = Process32NextW(processes, &entry))
+        found = isUninstallerCopy(entry.szExeFile);
+    CloseHandle(processes);
+    return found;
+}
+
+std::string hexBytes(const BYTE* data, DWORD size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (DWORD i = 0; i < size; ++i) {
+        text.push_back(digits[data[i] >> 4]);
+        text.push_back(digits[data[i] & 15]);
+    }
+    return text;
+}
+
+void dumpKey(HKEY root, REGSAM view, const std::wstring& path, const std::wstring& label, Snapshot& out) {
+    HKEY key = nullptr;
+    if (isSystemBookkeeping(path + L"\\")) return;
+    if (RegOpenKeyExW(root, path.empty() ? nullptr : path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return;
+    out[label + path] = "key";
+    DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValueData = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxValueName,
+                     &maxValueData, nullptr, nullptr);
+    std::vector<wchar_t> name(std::max(maxSubKey, maxValueName) + 2);
+    std::vector<BYTE> data(maxValueData + 2);
+    for (DWORD i = 0; i < values; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size()), size = static_cast<DWORD>(data.size()), type = 0;
+        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &size) != ERROR_SUCCESS)
+            continue;
+        if (isSystemBookkeeping(path + L" :" + std::wstring(name.data(), nameLength))) continue;
+        out[label + path + L" :" + std::wstring(name.data(), nameLength)] =
+            std::to_string(type) + ":" + hexBytes(data.data(), size);
+    }
+    std::vector<std::wstring> children;
+    for (DWORD i = 0; i < subKeys; ++i) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExW(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+            children.emplace_back(name.data(), nameLength);
+    }
+    RegCloseKey(key);
+    for (const auto& child : children)
+        dumpKey(root, view, path.empty() ? child : path + L"\\" + child, label, out);
+}
+
+void dumpFolder(const std::wstring& folder, Snapshot& out) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return;
+    out[L"dir " + folder] = "folder";
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring path = folder + L"\\" + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            dumpFolder(path, out);
+        } else {
+            out[L"file " + path] = wintest::readFileBytes(path);
+        }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+}
+
+std::wstring knownFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+}  // namespace
+
+std::wstring testInstaller(const wchar_t* name) { return wintest::testProgramDirectory() + L"\\" + name; }
+
+// The process and every process it started, directly or not, that still runs.
+static std::set<DWORD> processTree(DWORD root) {
+    std::set<DWORD> tree = {root};
+    HANDLE processes = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (processes == INVALID_HANDLE_VALUE) return tree;
+    std::vector<std::pair<DWORD, DWORD>> parents;  // process, parent
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(processes, &entry); more; more = Process32NextW(processes, &entry))
+        parents.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    CloseHandle(processes);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [process, parent] : parents)
+            if (tree.count(parent) && tree.insert(process).second) grew = true;
+    }
+    return tree;
+}
+
+// The wizard's own window is a dialog too, but without a box's text control;
+// its button IDOK is "Next", "Install" or "Close".
+static bool isWizard(HWND window) { return GetDlgItem(window, 0xFFFF) == nullptr && GetDlgItem(window, IDOK) != nullptr; }
+
+// Like wintest::runWatched, but answers the boxes of the installer's child
+// processes too (QuellisSetup shows its own), and walks through a wizard by
+// pressing its IDOK button whenever it is enabled.
+wintest::RunResult runInstaller(const wchar_t* name, const std::wstring& arguments, const wintest::RunOptions& options) {
+    wintest::RunResult result;
+    std::wstring commandLine = wintest::quoted(testInstaller(name)) + L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        result.exitCode = GetLastError();
+        result.timedOut = true;
+        return result;
+    }
+    std::set<HWND> answered;
+    for (DWORD waited = 0;; waited += kPollMs) {
+        bool ended = WaitForSingleObject(process.hProcess, kPollMs) == WAIT_OBJECT_0;
+        for (DWORD id : processTree(process.dwProcessId)) {
+            for (HWND box : wintest::findBoxes(id)) {
+                if (isWizard(box)) {
+                    if (IsWindowEnabled(GetDlgItem(box, IDOK)) && waited % kWizardStepMs == 0)
+                        PostMessageW(box, WM_COMMAND, IDOK, 0);
+                    continue;
+                }
+                if (!answered.insert(box).second) continue;
+                Sleep(150);  // let the box finish drawing its text
+                wintest::SeenBox seen = wintest::readBox(box);
+                result.boxes.push_back(seen);
+                PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(options.answer(seen)), 0);
+            }
+        }
+        if (ended) break;
+        if (waited >= kInstallerTimeoutMs) {
+            TerminateProcess(process.hProcess, 0xDEAD);
+            WaitForSingleObject(process.hProcess, 5000);
+            result.timedOut = true;
+            break;
+        }
+    }
+    GetExitCodeProcess(process.hProcess, &result.exitCode);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return result;
+}
+
+bool runUninstallAndWait(const std::wstring& commandLine, HKEY root) {
+    wintest::RunOptions options;
+    options.timeoutMs = kUninstallTimeoutMs;
+    wintest::RunResult started = wintest::runWatched(commandLine, options);
+    if (started.timedOut) return false;
+    for (DWORD waited = 0; waited < kUninstallTimeoutMs; waited += kPollMs) {
+        // The uninstaller removes its entry as its last step.
+        if (!keyExists(root, kUninstallKey) && !uninstallerCopyRuns()) return true;
+        Sleep(kPollMs);
+    }
+    return false;
+}
+
+std::wstring readString(HKEY root, const std::wstring& key, const wchar_t* valueName) {
+    wchar_t text[1024] = {};
+    DWORD size = sizeof text - sizeof(wchar_t);
+    if (RegGetValueW(root, key.c_str(), valueName, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS)
+        return {};
+    return text;
+}
+
+bool readDword(HKEY root, const std::wstring& key, const wchar_t* valueName, DWORD& value) {
+    DWORD size = sizeof value;
+    return RegGetValueW(root, key.c_str(), valueName, RRF_RT_REG_DWORD, nullptr, &value,
+                        &size) == ERROR_SUCCESS;
+}
+
+bool keyExists(HKEY root, const std::wstring& key) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) return false;
+    RegCloseKey(opened);
+    return true;
+}
+
+Snapshot takeSnapshot(const std::vector<std::wstring>& folders) {
+    Snapshot snapshot;
+    dumpKey(HKEY_CURRENT_USER, KEY_WOW64_64KEY, L"", L"HKCU\\", snapshot);
+    dumpKey(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, L"", L"HKLM64\\", snapshot);
+    dumpKey(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, L"", L"HKLM32\\", snapshot);
+    for (const auto& folder : folders) dumpFolder(folder, snapshot);
+    return snapshot;
+}
+
+Snapshot takeFolderSnapshot(const std::wstring& folder) {
+    Snapshot snapshot;
+    dumpFolder(folder, snapshot);
+    return snapshot;
+}
+
+std::string differences(const Snapshot& before, const Snapshot& after) {
+    std::ostringstream out;
+    for (const auto& [where, what] : before) {
+        auto found = after.find(where);
+        if (found == after.end()) out << "gone:    " << wintest::utf8(where) << "\n";
+        else if (found->second != what) out << "changed: " << wintest::utf8(where) << "\n";
+    }
+    for (const auto& [where, what] : after)
+        if (!before.count(where)) out << "added:   " << wintest::utf8(where) << "\n";
+    return out.str();
+}
+
+std::wstring perUserDefaultFolder() { return knownFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Varkel"; }
+std::wstring allUsersDefaultFolder() { return knownFolder(CSIDL_PROGRAM_FILES) + L"\\Varkel"; }
+std::wstring startMenuPrograms(bool allUsers) { return knownFolder(allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS); }
+
+}  // namespace installertest
