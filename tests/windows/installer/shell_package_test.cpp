@@ -112,6 +112,9 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
         std::vector<Step> installSteps;
         const wchar_t* entry;  // the uninstall entry's "ShellPackage", empty: none
         std::vector<Step> uninstallSteps;
+        // A user put programs of their own in place of the installed setup
+        // tool and script: the uninstaller runs only its own copies.
+        bool toolsReplaced = false;
     } cases[] = {
         {"signed, per user, installed twice", kSigned, L"/S", L"22631", L"0", 2, {Step::add, Step::remove, Step::add},
          L"added", {Step::remove}},
@@ -121,7 +124,7 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
          L"not added: Windows runs in safe mode", {}},
         {"signed, all users, installed twice", kSigned, L"/S /ALLUSERS", L"22631", L"0", 2,
          {Step::protectNew, Step::provision, Step::protectExisting, Step::deprovision, Step::provision},
-         L"provisioned for all users", {Step::deprovision}},
+         L"provisioned for all users", {Step::deprovision}, true},
         {"unsigned, per user", kUnsigned, L"/S", L"22631", L"0", 1, {}, L"not added: the package is unsigned", {}},
         {"unsigned, per user, the test switch", kUnsigned, L"/S /ALLOWUNSIGNEDPACKAGE", L"22631", L"0", 1, {},
          L"not added: the package is unsigned", {}},
@@ -161,6 +164,9 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
         EXPECT_EQ(takeToolCalls(log), expected);
         EXPECT_EQ(readString(root, kUninstallKey, L"ShellPackage"), c.entry);
 
+        if (c.toolsReplaced)
+            for (const wchar_t* tool : {L"\\QuellisSetup.exe", L"\\shell-package.ps1"})
+                wintest::copyFileOrFail(folder + L"\\package-tool.exe", folder + tool);
         ASSERT_TRUE(runUninstallAndWait(readString(root, kUninstallKey, L"QuietUninstallString"), root));
         expected.clear();
         for (Step step : c.uninstallSteps) expected.push_back(toolCall(folder, step));
