@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "package_tool_log.h"
 
@@ -64,26 +65,15 @@ bool folderIsEmpty(const wchar_t* folder) {
     return empty;
 }
 
-void record(const std::wstring& line) {
-    wchar_t log[4096] = {};
-    DWORD length = GetEnvironmentVariableW(installertest::kPackageToolLogVariable, log, 4096);
-    if (length == 0 || length >= 4096) return;
-    HANDLE file = CreateFileW(log, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    const std::wstring text = line + L"\n";
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
-    CloseHandle(file);
-}
-
 }  // namespace
 
 extern "C" __declspec(dllexport) DWORD WINAPI TreeResetNamedSecurityInfoW(
     LPWSTR name, int objectType, DWORD parts, PSID owner, PSID group, PACL dacl, PACL sacl, BOOL keepExplicit,
     void* progress, int progressSetting, void* progressArgument) {
-    record(L"folder rights \"" + std::wstring(name) + L"\" parts " + hex(parts) + L" owner " + sidText(owner) +
-           L" keep " + std::to_wstring(keepExplicit) + (folderIsEmpty(name) ? L" empty " : L" not empty ") +
-           aceList(dacl));
+    const std::wstring line = L"folder rights \"" + std::wstring(name) + L"\" parts " + hex(parts) + L" owner " +
+                              sidText(owner) + L" keep " + std::to_wstring(keepExplicit) +
+                              (folderIsEmpty(name) ? L" empty " : L" not empty ") + aceList(dacl);
+    installertest::appendToPackageToolLog(line.c_str());
     using Real = DWORD(WINAPI*)(LPWSTR, int, DWORD, PSID, PSID, PACL, PACL, BOOL, void*, int, void*);
     auto real = reinterpret_cast<Real>(
         reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"advapi32.dll"), "TreeResetNamedSecurityInfoW")));
