@@ -49,11 +49,21 @@ FunctionEnd
 
 ; For an all-users installation: makes $INSTDIR with ALL_USERS_FOLDER_SDDL's
 ; rights from its first moment, or gives an existing one those rights, owner
-; and all, replacing the rights of everything in it. Ends the installer with
-; EXIT_FAILED when that fails; nothing has been written into the folder then.
+; and all, replacing the rights of everything in it. Since everything in it
+; gets them, an existing folder must be empty or hold a Varkel installation
+; (its installed-files.txt): a drive's root or a folder of other programs'
+; files is refused. Ends the installer with EXIT_FAILED when it refuses or
+; fails; nothing has been written into the folder then.
 Function ProtectAllUsersFolder
   ${If} $AllUsers != 1
     Return
+  ${EndIf}
+  ${DirState} "$INSTDIR" $0
+  ${If} $0 == 1
+  ${AndIfNot} ${FileExists} "$INSTDIR\${MANIFEST_NAME}"
+    MessageBox MB_OK|MB_ICONSTOP "Varkel could not be installed.$\n$\n$INSTDIR already holds other files. An installation for all users gives its folder and everything in it the access rights of Program Files: choose a new or empty folder." /SD IDOK
+    SetErrorLevel ${EXIT_FAILED}
+    Quit
   ${EndIf}
   DetailPrint "Giving $INSTDIR the access rights of Program Files"
   System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${ALL_USERS_FOLDER_SDDL}", i ${SDDL_REVISION_1}, *p .r1, p 0) i .r0 ?e'
