@@ -20,7 +20,9 @@
 ;
 ; Modes: per user by default (no elevation, %LOCALAPPDATA%\Programs\Varkel,
 ; HKEY_CURRENT_USER); "/ALLUSERS" or the wizard's choice installs into the
-; 64-bit Program Files for everyone (HKEY_LOCAL_MACHINE), elevated only then.
+; 64-bit Program Files for everyone (HKEY_LOCAL_MACHINE), elevated only then;
+; such a folder gets Program Files' access rights wherever it is
+; (folder-rights.nsh).
 ; "/CURRENTUSER" asks for the default. Silent: "/S", optionally "/D=<folder>".
 ; Exit codes: 0 installed, 1 cancelled by the user, 2 failed (the wizard says
 ; which step and the code), 3 refused for all users while Varkel.msi is installed.
@@ -138,6 +140,13 @@ ShowUninstDetails show
 ; refused while that package is installed, with this exit code.
 !define MSI_UPGRADE_CODE "{9B466A4A-F3D1-41CB-B8ED-08906FE96570}"
 !define EXIT_MSI_INSTALLED 3
+; The access rights of an all-users installation folder, wherever it is, as
+; Program Files gives them (folder-rights.nsh sets them; Varkel.msi's build
+; reads them from here): owned by Administrators, full control for SYSTEM
+; and Administrators, read and execute for Users and for packaged
+; applications (all and restricted ones), for the folder and all it holds,
+; nothing inherited from the parent folder.
+!define ALL_USERS_FOLDER_SDDL "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;S-1-15-2-1)(A;OICI;0x1200a9;;;S-1-15-2-2)"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -160,6 +169,7 @@ Var FolderGiven    ; 1: "/D=" named the folder
 Var KeepConf       ; 1: the installed startup.conf was changed by the user
 Var ModeRadioUser
 Var ModeRadioAll
+Var SetupTool      ; the QuellisSetup.exe that this run starts (folder-rights.nsh)
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -171,6 +181,8 @@ Page custom ModePageShow ModePageLeave
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
+
+!include "${__FILEDIR__}\folder-rights.nsh"
 
 ; ---- Shared by the installer and the uninstaller --------------------------------
 
@@ -317,7 +329,7 @@ Page custom ModePageShow ModePageLeave
 ; (0 done, 1 failed, ${EXIT_SAFE_MODE} safe mode). A path cannot hold a double quote.
 !macro RunPackageCommand un
   Function ${un}RunPackageCommand
-    nsExec::ExecToLog '"${PACKAGE_TOOL}" -NoProfile -NonInteractive -ExecutionPolicy Bypass -File "$INSTDIR\${SHELL_SCRIPT}" $R4'
+    nsExec::ExecToLog '"${PACKAGE_TOOL}" -NoProfile -NonInteractive -ExecutionPolicy Bypass -File "$PLUGINSDIR\${SHELL_SCRIPT}" $R4'
     Pop $0
   FunctionEnd
 !macroend
@@ -364,12 +376,12 @@ Page custom ModePageShow ModePageLeave
     ; only after the package.
     Call ${un}RemoveShellPackage
     ${If} $R7 == 1
-    ${AndIf} ${FileExists} "$INSTDIR\QuellisSetup.exe"
+    ${AndIf} ${FileExists} "$SetupTool"
       DetailPrint "Removing the Explorer command"
       ${If} $AllUsers == 1
-        ExecWait '"$INSTDIR\QuellisSetup.exe" /silent /uninstall /allusers' $0
+        ExecWait '"$SetupTool" /silent /uninstall /allusers' $0
       ${Else}
-        ExecWait '"$INSTDIR\QuellisSetup.exe" /silent /uninstall' $0
+        ExecWait '"$SetupTool" /silent /uninstall' $0
       ${EndIf}
       !insertmacro SignedExitCode $0
       ${If} $0 != 0
@@ -624,6 +636,8 @@ Section "Varkel" SectionMain
     SetErrorLevel ${EXIT_FAILED}
     Quit
   ${EndIf}
+  Call UnpackOwnTools
+  Call ProtectAllUsersFolder
 
   ; Over an existing installation: its shell package goes first (Explorer's
   ; surrogate lets go of the old shell\Quellis64.dll, and the new package is
@@ -631,8 +645,6 @@ Section "Varkel" SectionMain
   ; the new script, since an older installation may have none; keep a changed
   ; startup.conf, take away the files of the version installed so far, then
   ; put in the new ones.
-  SetOutPath "$INSTDIR"
-  File "${PAYLOAD}\${SHELL_SCRIPT}"
   Call RemoveShellPackage
   Call DetectChangedConf
   Call RemoveListedFiles
@@ -705,5 +717,6 @@ FunctionEnd
 Section "Uninstall"
   SetRegView 64
   StrCpy $R7 1
+  Call un.UnpackOwnTools
   Call un.RemoveInstallation
 SectionEnd

@@ -21,6 +21,11 @@ not; startup.conf.default is always the shipped one. The older version is
 removed after the new one is in (RemoveExistingProducts after
 InstallFinalize), so its removal takes only what the new version no longer
 ships, startup.conf staying with its component.
+The installation folder, and the folder of the script copy that the Windows
+11 package step runs as SYSTEM, get varkel.nsi's ALL_USERS_FOLDER_SDDL (the
+rights of Program Files) through the MsiLockPermissionsEx table, which wixl
+cannot write: Windows Installer sets them when it makes the folder, before
+any file goes in, wherever INSTALLDIR points.
 """
 import argparse
 import hashlib
@@ -62,6 +67,9 @@ ROLLBACK_ACTIONS = ("UndoProvisionShellPackage",)
 SHELL_SCRIPT = "shell-package.ps1"
 SHELL_PACKAGE = os.path.join("shell", "Varkel-Shell.msix")
 SIGNATURE_PART = "AppxSignature.p7x"
+# Each folder that gets the all-users rights: its MsiLockPermissionsEx key and
+# its Directory (through its CreateFolder row).
+LOCKED_FOLDERS = (("InstallFolderRights", "INSTALLDIR"), ("SecureScriptFolderRights", "SecureScriptFolder"))
 
 
 def fail(message):
@@ -198,6 +206,21 @@ def placing_queries(msi):
     return queries
 
 
+def lock_permissions(msi, sddl, work):
+    """msibuild's import of the MsiLockPermissionsEx rows for the package's folders that get the all-users rights."""
+    rows = subprocess.run(["msiinfo", "export", msi, "CreateFolder"], stdout=subprocess.PIPE, text=True,
+                          check=True).stdout.splitlines()[3:]
+    folders = {row.split("\t")[0] for row in rows}
+    table = os.path.join(work, "MsiLockPermissionsEx.idt")
+    with open(table, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write("MsiLockPermissionsEx\tLockObject\tTable\tSDDLText\tCondition\n"
+                "s72\ts72\ts32\ts0\tS255\nMsiLockPermissionsEx\tMsiLockPermissionsEx\n")
+        for name, folder in LOCKED_FOLDERS:
+            if folder in folders:
+                f.write("%s\t%s\tCreateFolder\t%s\t\n" % (name, folder, sddl))
+    return ["-i", table]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--payload", required=True)
@@ -206,8 +229,8 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
 
-    defines = installer_script.defines(installer_script.script_text(), ("PRODUCT", "PUBLISHER", "MSI_UPGRADE_CODE"),
-                                       fail)
+    defines = installer_script.defines(installer_script.script_text(),
+                                       ("PRODUCT", "PUBLISHER", "MSI_UPGRADE_CODE", "ALL_USERS_FOLDER_SDDL"), fail)
     upgrade_code = braced(uuid.UUID(defines["MSI_UPGRADE_CODE"]))
     version = msi_version(args.version)
     product_code = braced(uuid.uuid5(uuid.UUID(upgrade_code), "ProductCode " + version))
@@ -240,7 +263,8 @@ def main():
     # wixl 0.101 knows no NeverOverwrite attribute and sorts actions its own
     # way: both are set in the tables.
     run(["msibuild", output, "-q", "UPDATE `Component` SET `Attributes` = %d WHERE `Component` = '%s'"
-         % (COMPONENT_64BIT | COMPONENT_NEVER_OVERWRITE, writer.conf_component)] + placing_queries(output))
+         % (COMPONENT_64BIT | COMPONENT_NEVER_OVERWRITE, writer.conf_component)] + placing_queries(output)
+        + lock_permissions(output, defines["ALL_USERS_FOLDER_SDDL"], work))
     print("make-msi: %s (%s %s, ProductCode %s)" % (args.output, defines["PRODUCT"], version, product_code))
 
 

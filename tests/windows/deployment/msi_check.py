@@ -4,7 +4,10 @@ the Registry table holds exactly what QuellisSetup.exe /install ... /allusers
 writes, every component is 64-bit, startup.conf is never overwritten, the
 UpgradeCode (installer/varkel.nsi's) makes a major upgrade; a copy signed as
 the build signs it verifies; the Windows 11 package step is there for a
-payload with a signed shell package and not for an unsigned one.
+payload with a signed shell package and not for an unsigned one, and runs
+the package's own copy of the script in Common Files; the installation
+folder (and that copy's folder) get varkel.nsi's all-users rights through
+MsiLockPermissionsEx, never the older LockPermissions table beside it.
     msi_check.py MSI VERSION WORK_DIR
 """
 import os
@@ -49,7 +52,20 @@ check(all(attributes & 256 for attributes in components.values()), "every compon
 check(components[files["startup.conf"]] & 128 and "startup.conf.default" in files,
       "startup.conf is never overwritten, startup.conf.default beside it")
 with open(os.path.join(ROOT, "installer", "varkel.nsi"), encoding="utf-8") as f:
-    upgrade_code = re.search(r'!define MSI_UPGRADE_CODE "(\{[0-9A-F-]{36}\})"', f.read()).group(1)
+    nsis = f.read()
+upgrade_code = re.search(r'!define MSI_UPGRADE_CODE "(\{[0-9A-F-]{36}\})"', nsis).group(1)
+folder_sddl = re.search(r'!define ALL_USERS_FOLDER_SDDL "([^"]+)"', nsis).group(1)
+
+
+def locked_folders(package):
+    """MsiLockPermissionsEx's rows as folder -> (table, SDDL, condition)."""
+    return {row[1]: (row[2], row[3], row[4]) for row in table("MsiLockPermissionsEx", package)}
+
+
+tables = subprocess.run(["msiinfo", "tables", msi], stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+check("LockPermissions" not in tables, "no LockPermissions table beside MsiLockPermissionsEx")
+check(locked_folders(msi).get("INSTALLDIR") == ("CreateFolder", folder_sddl, ""),
+      "the installation folder gets the all-users rights %s" % locked_folders(msi))
 properties = dict(row[:2] for row in table("Property"))
 check((properties["UpgradeCode"], properties["ProductVersion"], properties["ALLUSERS"]) == (upgrade_code, version, "1"),
       "Property: UpgradeCode %s, version %s, ALLUSERS=1" % (upgrade_code, version))
@@ -85,7 +101,7 @@ for package_signed in (True, False):
     if not package_signed:
         check(actions == {}, "an unsigned shell package: no package step")
         continue
-    check(all(actions[a][0] == kind and actions[a][1].endswith('-File "[INSTALLDIR]shell-package.ps1" ' + arguments)
+    check(all(actions[a][0] == kind and actions[a][1].endswith('-File "[SecureScriptFolder]shell-package.ps1" ' + arguments)
               for a, (kind, arguments) in PACKAGE_STEP.items()), "the package step's actions %s" % actions)
     order = ["InstallInitialize", "DeprovisionShellPackage", "RemoveRegistryValues", "InstallFiles",
              "UndoProvisionShellPackage", "ProvisionShellPackage", "InstallFinalize"]
@@ -93,4 +109,15 @@ for package_signed in (True, False):
           steps["ProvisionShellPackage"][1] == "NOT REMOVE AND WINDOWS_BUILD >= 22000" and
           steps["DeprovisionShellPackage"][1] == 'REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE AND WINDOWS_BUILD >= 22000',
           "the package step's places and conditions")
+    directories = {row[0]: row[1:3] for row in table("Directory", built)}
+    files = {row[0]: (row[1], row[2]) for row in table("File", built)}
+    components = {row[0]: row[2] for row in table("Component", built)}
+    check(directories["SecureScriptFolder"] == ["OrvaneCommonFiles", "Varkel"] and
+          directories["OrvaneCommonFiles"] == ["CommonFiles64Folder", "Orvane"] and
+          components[files["SecureShellScript"][0]] == "SecureScriptFolder" and
+          files["SecureShellScript"][1] == "shell-package.ps1",
+          "the SYSTEM step's script is the package's copy in Common Files\\Orvane\\Varkel")
+    check(locked_folders(built) == {folder: ("CreateFolder", folder_sddl, "")
+                                    for folder in ("INSTALLDIR", "SecureScriptFolder")},
+          "both folders get the all-users rights")
 sys.exit(1 if failures else 0)

@@ -254,3 +254,20 @@ TEST(Installer, FailingSetupToolFailsTheInstallationAndLeavesNothing) {
         EXPECT_EQ(differences(before, takeSnapshot(watched)), "");
     }
 }
+
+// An all-users installation gives everything in its folder its own rights,
+// so a folder that already holds other files is refused before anything is
+// written or registered: exit code 2, the folder as it was.
+TEST(Installer, AllUsersInstallationRefusesAFolderOfOtherFiles) {
+    wintest::RegistryLock lock;
+    FreshFolder folder;
+    ASSERT_TRUE(CreateDirectoryW(folder.path.c_str(), nullptr));
+    wintest::writeFileBytes(folder.path + L"\\other program.txt", "not Varkel's\r\n");
+    const std::vector<std::wstring> watched = {folder.parent.path(), startMenuPrograms(true)};
+    provideStandardProfileLocations();
+    Snapshot before = takeSnapshot(watched);
+
+    EXPECT_EQ(runInstaller(kInstaller, L"/S /ALLUSERS /D=" + folder.path).exitCode, 2u);
+    EXPECT_EQ(differences(before, takeSnapshot(watched)), "");
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}

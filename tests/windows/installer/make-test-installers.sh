@@ -15,12 +15,14 @@
 # Each carries the shell package's folder (package, logo, Quellis64.dll) and
 # its script. The test and signed installers also carry a recorder as
 # "package-tool.exe" and run it in PowerShell's place for shell-package.ps1
-# (the step runs where the registry says Windows 11).
-#   make-test-installers.sh OUT_DIR VERSION RECORDER VARKEL64 QUELLIS SETUP STANDIN_JVM PACKAGE_TOOL
+# (the step runs where the registry says Windows 11), and a recorder of the
+# folder-rights step's advapi32 call (from the build folder, through Wine's Z:).
+#   make-test-installers.sh OUT_DIR VERSION RECORDER VARKEL64 QUELLIS SETUP STANDIN_JVM PACKAGE_TOOL RIGHTS_RECORDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../../..
 out=$1 version=$2 recorder=$3 varkel64=$4 quellis=$5 setup=$6 jvm=$7 package_tool=$8
+rights_api="Z:$(realpath "$9" | tr / '\\')"
 work=$out/installer-payloads
 rm -rf "$work"; mkdir -p "$work/unsigned" "$work/signed"
 cp "$recorder" "$work/Varkel.exe"
@@ -48,7 +50,7 @@ mkdir -p "$work/upgrade/pics" && printf 'added by the upgrade\r\n' >"$work/upgra
 build() {  # output, Java program, shell package's folder, [--package-tool PATH], native files...
   local output=$1 program=$2 package=$3; shift 3
   local files=(--file "$package/shell-package.ps1")
-  if [ "$1" = --package-tool ]; then files+=("$1" "$2"); shift 2; fi
+  if [ "$1" = --package-tool ]; then files+=("$1" "$2" "$3" "$4"); shift 4; fi
   for f in "$@"; do files+=(--file "$f"); done
   for f in "$package/Varkel-Shell.msix" "$root/installer/shell-package/Varkel-Logo.png" "$quellis"; do
     files+=(--shell-file "$f")
@@ -57,7 +59,7 @@ build() {  # output, Java program, shell package's folder, [--package-tool PATH]
     "$root/installer/build-installer.sh" --output "$out/$output" --version "$version" \
     --work "$work/build-${output%.exe}" --java-program "$program" "${files[@]}" >/dev/null
 }
-tool=(--package-tool '$INSTDIR\package-tool.exe')
+tool=(--package-tool '$INSTDIR\package-tool.exe' --folder-rights-api "$rights_api")
 build Varkel-Setup-test.exe "$work/base" "$work/unsigned" "${tool[@]}" \
   "$work/Varkel.exe" "$varkel64" "$quellis" "$setup" "$work/package-tool.exe"
 build Varkel-Setup-signed.exe "$work/base" "$work/signed" "${tool[@]}" \

@@ -4,7 +4,10 @@
 // account, a signed package only unless an all-users installation asks for
 // the unsigned one, skipped before Windows 11, safe mode and failures noted
 // but not fatal, removed before a reinstallation and by the uninstaller only
-// when it was added; each install and uninstall leaving nothing behind.
+// when it was added; each install and uninstall leaving nothing behind. The
+// script runs from the installer's or uninstaller's own copy, and an
+// all-users folder gets its rights (the recorder of that advapi32 call notes
+// them in the same log) before anything is written into it or run from it.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -46,26 +49,53 @@ private:
     std::wstring saved_;
 };
 
-// The script's actions as the installer asks for them.
-enum class Step { add, remove, provision, provisionUnsigned, deprovision };
+// The script's actions as the installer asks for them; the rights of an
+// all-users folder given to it when new (empty) or when there already.
+enum class Step { add, remove, provision, provisionUnsigned, deprovision, protectNew, protectExisting };
 
-// PowerShell's command line for shell-package.ps1, as the installer starts it.
+// Program Files' rights, entry by entry: full control for SYSTEM and
+// Administrators, read and execute for Users and for all packaged and all
+// restricted packaged applications, each for the folder, its subfolders and files.
+constexpr const wchar_t* kAllUsersFolderAces =
+    L"(allow S-1-5-18 0x001F01FF OICI)(allow S-1-5-32-544 0x001F01FF OICI)(allow S-1-5-32-545 0x001200A9 OICI)"
+    L"(allow S-1-15-2-1 0x001200A9 OICI)(allow S-1-15-2-2 0x001200A9 OICI)";
+// What the script's path is in a log line when it is the running installer's own copy.
+constexpr const wchar_t* kOwnCopy = L"<own copy>";
+
+// PowerShell's command line for shell-package.ps1, as the installer starts
+// it, or the folder-rights call as the recorder notes it: owned by
+// Administrators, inheritance cut, nothing explicit kept below.
 std::wstring toolCall(const std::wstring& folder, Step step) {
+    if (step == Step::protectNew || step == Step::protectExisting)
+        return L"folder rights \"" + folder + L"\" parts 0x80000005 owner S-1-5-32-544 keep 0 " +
+               (step == Step::protectNew ? L"empty " : L"not empty ") + kAllUsersFolderAces;
     const std::wstring location = L" -Location \"" + folder + L"\\shell\"";
     const std::wstring arguments[] = {L"-Action Add" + location, L"-Action Remove", L"-Action Provision" + location,
                                       L"-Action Provision" + location + L" -AllowUnsigned", L"-Action Deprovision"};
     return wintest::quoted(folder + L"\\package-tool.exe") + L" -NoProfile -NonInteractive -ExecutionPolicy Bypass -File \"" +
-           folder + L"\\shell-package.ps1\" " + arguments[static_cast<int>(step)];
+           kOwnCopy + L"\\shell-package.ps1\" " + arguments[static_cast<int>(step)];
 }
 
-// The command lines the recorder noted since the log was last taken; the log
+// A script path in NSIS's own folder for its run (%TEMP%\nsXXXX.tmp) as kOwnCopy.
+std::wstring withOwnCopyNamed(std::wstring line) {
+    const std::wstring before = L"-File \"", after = L"\\shell-package.ps1\"";
+    const size_t start = line.find(before), end = line.find(after);
+    if (start == std::wstring::npos || end == std::wstring::npos || end < start) return line;
+    const std::wstring folder = line.substr(start + before.size(), end - start - before.size());
+    const std::wstring name = folder.substr(folder.rfind(L'\\') + 1);
+    if (name.size() > 6 && name.compare(0, 2, L"ns") == 0 && _wcsicmp(name.c_str() + name.size() - 4, L".tmp") == 0)
+        line.replace(start + before.size(), folder.size(), kOwnCopy);
+    return line;
+}
+
+// The command lines the recorders noted since the log was last taken; the log
 // goes with them.
 std::vector<std::wstring> takeToolCalls(const std::wstring& log) {
     const std::string bytes = wintest::readFileBytes(log);
     DeleteFileW(log.c_str());
     std::wistringstream lines(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)));
     std::vector<std::wstring> calls;
-    for (std::wstring line; std::getline(lines, line);) calls.push_back(line);
+    for (std::wstring line; std::getline(lines, line);) calls.push_back(withOwnCopyNamed(line));
     return calls;
 }
 
@@ -82,6 +112,9 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
         std::vector<Step> installSteps;
         const wchar_t* entry;  // the uninstall entry's "ShellPackage", empty: none
         std::vector<Step> uninstallSteps;
+        // A user put programs of their own in place of the installed setup
+        // tool and script: the uninstaller runs only its own copies.
+        bool toolsReplaced = false;
     } cases[] = {
         {"signed, per user, installed twice", kSigned, L"/S", L"22631", L"0", 2, {Step::add, Step::remove, Step::add},
          L"added", {Step::remove}},
@@ -90,14 +123,16 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
         {"signed, per user, safe mode", kSigned, L"/S", L"22631", L"3", 1, {Step::add},
          L"not added: Windows runs in safe mode", {}},
         {"signed, all users, installed twice", kSigned, L"/S /ALLUSERS", L"22631", L"0", 2,
-         {Step::provision, Step::deprovision, Step::provision}, L"provisioned for all users", {Step::deprovision}},
+         {Step::protectNew, Step::provision, Step::protectExisting, Step::deprovision, Step::provision},
+         L"provisioned for all users", {Step::deprovision}, true},
         {"unsigned, per user", kUnsigned, L"/S", L"22631", L"0", 1, {}, L"not added: the package is unsigned", {}},
         {"unsigned, per user, the test switch", kUnsigned, L"/S /ALLOWUNSIGNEDPACKAGE", L"22631", L"0", 1, {},
          L"not added: the package is unsigned", {}},
-        {"unsigned, all users", kUnsigned, L"/S /ALLUSERS", L"22631", L"0", 1, {}, L"not added: the package is unsigned",
-         {}},
+        {"unsigned, all users", kUnsigned, L"/S /ALLUSERS", L"22631", L"0", 1, {Step::protectNew},
+         L"not added: the package is unsigned", {}},
         {"unsigned, all users, the test switch", kUnsigned, L"/S /ALLUSERS /ALLOWUNSIGNEDPACKAGE", L"22631", L"0", 1,
-         {Step::provisionUnsigned}, L"provisioned for all users, unsigned (-AllowUnsigned)", {Step::deprovision}},
+         {Step::protectNew, Step::provisionUnsigned}, L"provisioned for all users, unsigned (-AllowUnsigned)",
+         {Step::deprovision}},
     };
     wintest::RegistryLock lock;
     for (const auto& c : cases) {
@@ -129,6 +164,9 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
         EXPECT_EQ(takeToolCalls(log), expected);
         EXPECT_EQ(readString(root, kUninstallKey, L"ShellPackage"), c.entry);
 
+        if (c.toolsReplaced)
+            for (const wchar_t* tool : {L"\\QuellisSetup.exe", L"\\shell-package.ps1"})
+                wintest::copyFileOrFail(folder + L"\\package-tool.exe", folder + tool);
         ASSERT_TRUE(runUninstallAndWait(readString(root, kUninstallKey, L"QuietUninstallString"), root));
         expected.clear();
         for (Step step : c.uninstallSteps) expected.push_back(toolCall(folder, step));
