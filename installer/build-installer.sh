@@ -5,7 +5,7 @@
 #                      --java-program DIR [--java-program-default DIR] \
 #                      --file Varkel.exe --file Varkel-64.exe --file ... \
 #                      --shell-file Varkel-Shell.msix --shell-file ... \
-#                      [--package-tool 'WINDOWS PATH']
+#                      [--package-tool 'WINDOWS PATH'] [--test-account-type TYPE]
 #
 # --file names each native file to install (the four deliverables, the shell
 # package's step shell-package.ps1); --shell-file each file of the Windows 11
@@ -22,9 +22,12 @@
 # added without the installer's test switch. --package-tool replaces PowerShell as
 # the program that adds and removes the shell package (a test's stand-in; NSIS
 # variables such as $INSTDIR are expanded when the installer runs).
+# --test-account-type makes the installer and uninstaller take this account
+# type ("User") until they are restarted elevated: tests under Wine, where
+# every process is an administrator.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-output="" version="" work="" java="" java_default="" package_tool="" files=() shell_files=()
+output="" version="" work="" java="" java_default="" package_tool="" account_type="" files=() shell_files=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --output) output=$2; shift 2 ;;
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --file) files+=("$2"); shift 2 ;;
     --shell-file) shell_files+=("$2"); shift 2 ;;
     --package-tool) package_tool=$2; shift 2 ;;
+    --test-account-type) account_type=$2; shift 2 ;;
     *) echo "build-installer: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -110,6 +114,7 @@ if [ -n "$shell_package" ] &&
   defines+=(-DSHELL_PACKAGE_SIGNED)
 fi
 [ -n "$package_tool" ] && defines+=(-DPACKAGE_TOOL="$package_tool")
+[ -n "$account_type" ] && defines+=(-DTEST_ACCOUNT_TYPE="$account_type")
 mkdir -p "$(dirname "$output")"
 makensis -V2 -NOCD "${defines[@]}" "$here/varkel.nsi"
 echo "build-installer: $output ($version, Java program from $java)"

@@ -176,13 +176,21 @@ TEST(Msi, UpgradeReplacesInPlaceAndKeepsTheMachinesStartupConf) {
     const struct {
         const char* name;
         const char* conf;  // the machine's startup.conf before the upgrade; null: as shipped
-    } cases[] = {{"unchanged", nullptr}, {"changed", "MAX_MEMORY=2g\r\n"}};
+        const wchar_t* folder = nullptr;  // INSTALLDIR of the first install, in Program Files; null: the default
+    } cases[] = {{"unchanged", nullptr}, {"changed", "MAX_MEMORY=2g\r\n"},
+                 {"in a custom INSTALLDIR, changed", "MAX_MEMORY=2g\r\n", L"Varkel Custom"}};
     wintest::RegistryLock lock;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Machine machine;
+        const std::wstring defaultFolder = machine.folder;
+        std::wstring given;
+        if (c.folder) {
+            machine.folder = defaultFolder.substr(0, defaultFolder.rfind(L'\\') + 1) + c.folder;
+            given = L" INSTALLDIR=" + wintest::quoted(machine.folder);
+        }
         const std::wstring conf = machine.folder + L"\\startup.conf";
-        ASSERT_EQ(machine.install(kPackage), 0u);
+        ASSERT_EQ(machine.msiexec(L"/i " + wintest::quoted(testInstaller(kPackage)) + given).exitCode, 0u);
         if (c.conf) wintest::writeFileBytes(conf, c.conf);
         const std::string machineConf = wintest::readFileBytes(conf);
 
@@ -200,6 +208,7 @@ TEST(Msi, UpgradeReplacesInPlaceAndKeepsTheMachinesStartupConf) {
         EXPECT_EQ(wintest::readFileBytes(machine.folder + L"\\startup.conf.default"),
                   "# The upgrade's startup.conf, as shipped\r\n");
         EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, L"Software\\Orvane\\Varkel", L"Command"), machine.folder + L"\\Varkel.exe");
+        EXPECT_EQ(wintest::fileExists(defaultFolder), !c.folder);
 
         ASSERT_EQ(machine.msiexec(L"/x " + installedProducts[0]).exitCode, 0u);
         EXPECT_EQ(differences(machine.before, takeSnapshot(machine.watched)), "");
