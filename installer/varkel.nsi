@@ -335,6 +335,7 @@ Page custom ModePageShow ModePageLeave
 !macroend
 !insertmacro RemoveShellPackage ""
 !insertmacro RemoveShellPackage "un."
+!include "${__FILEDIR__}\side-by-side.nsh"
 
 ; Takes away the files of the installation in $INSTDIR, a startup.conf only
 ; when unchanged, and the folder when empty.
@@ -369,7 +370,11 @@ Page custom ModePageShow ModePageLeave
     ; First the Windows 11 command: Explorer's surrogate holds
     ; shell\Quellis64.dll while the package is there, and the folder goes
     ; only after the package.
+    StrCpy $R4 ""
     Call ${un}RemoveShellPackage
+    ${If} $R4 != ""
+      Call ${un}RestoreOtherShellPackage
+    ${EndIf}
     ${If} $R7 == 1
     ${AndIf} ${FileExists} "$INSTDIR\QuellisSetup.exe"
       DetailPrint "Removing the Explorer command"
