@@ -24,12 +24,15 @@ TEST(Installer, FilesInUseNeverLeaveAHalfRemovedInstallation) {
         Holder holder;
         const wchar_t* installer;
         DWORD exitCode;
-        const wchar_t* logged;  // what the installer's log says, when it refused or failed
+        const wchar_t* logged;  // what the installer's log (and the wizard's box) says, when it refused or failed
+        const wchar_t* ui = L"/S";  // or the wizard, whose Retry/Cancel box is answered with Cancel
     } cases[] = {
         {"Explorer holds both copies of the extension", Holder::Extension, L"Varkel-Setup-upgrade.exe", 0, nullptr},
         {"Varkel runs", Holder::RunningVarkel, L"Varkel-Setup-upgrade.exe", 0, nullptr},
         {"a file is open without delete sharing", Holder::OpenWithoutDeleteSharing, L"Varkel-Setup-upgrade.exe", 4,
          L"\\config\\logging.properties is in use"},
+        {"a file is open without delete sharing, the wizard", Holder::OpenWithoutDeleteSharing,
+         L"Varkel-Setup-upgrade.exe", 1, L"\\config\\logging.properties", L"/CURRENTUSER"},
         {"the registration step fails", Holder::None, L"Varkel-Setup-broken.exe", 2,
          L"Registering the Explorer command failed: QuellisSetup.exe /install ended with exit code -2."},
     };
@@ -46,7 +49,13 @@ TEST(Installer, FilesInUseNeverLeaveAHalfRemovedInstallation) {
         const Snapshot before = takeSnapshot({parent.path()});
         const bool replaced = c.exitCode == 0;
         whileHeld(c.holder, folder, [&] {
-            EXPECT_EQ(runInstaller(c.installer, L"/S /D=" + folder).exitCode, c.exitCode);
+            const wintest::RunResult run = runInstaller(c.installer, std::wstring(c.ui) + L" /D=" + folder);
+            EXPECT_EQ(run.exitCode, c.exitCode);
+            if (std::wstring(c.ui) != L"/S") {
+                ASSERT_EQ(run.boxes.size(), 1u);
+                EXPECT_NE(run.boxes[0].text.find(folder + c.logged), std::wstring::npos) << wintest::utf8(run.boxes[0].text);
+                EXPECT_TRUE(run.boxes[0].hasCancel);
+            }
             if (!replaced) {
                 EXPECT_EQ(differences(before, takeSnapshot({parent.path()})), "");
                 const std::string log = wintest::readFileBytes(setupLog);
