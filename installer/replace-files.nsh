@@ -172,7 +172,6 @@ Var SetAsideComplete  ; 1: every file of the installed version is set aside, not
   FunctionEnd
 !macroend
 
-
 !macro SetAsideFunctions un
   !insertmacro WriteSetupLog "${un}"
   !insertmacro ForEachListed "${un}"
