@@ -346,18 +346,35 @@ Function SetAsideInstalledVersion
   Quit
 FunctionEnd
 
-; After a failed step: the new version's files go and the set-aside ones come
-; back, registered again by their own QuellisSetup; the uninstall entry was
-; not touched yet.
+; After a failed step, the installed version comes back; the uninstall entry
+; and the shell package were not touched yet. In place: the new version's
+; files go and the set-aside ones come back; into another folder
+; ($PreviousFolder): the new folder's files go. Either is registered again by
+; its own QuellisSetup.
 Function RestoreInstalledVersion
+  ; Out of the folder: a folder that is some process's current one stays.
   SetOutPath "$TEMP"
   DetailPrint "Putting the installed version back"
+  ${If} $SetAsideComplete != 1
+    Call RemoveInstalledFiles
+    Push $INSTDIR
+    StrCpy $INSTDIR $PreviousFolder
+    Call RegisterAgain
+    Pop $INSTDIR
+    Return
+  ${EndIf}
   StrCpy $R1 "$INSTDIR\${MANIFEST_NAME}"
   GetFunctionAddress $R3 RemoveListedEntry
   Call ForEachListed
   Call ForEachUnlistedFile
   Call MoveBackSetAside
   StrCpy $SetAsideComplete 0
+  Call RegisterAgain
+FunctionEnd
+
+; Registers the installation in $INSTDIR again with its own QuellisSetup,
+; after a failed step of another version took the registration.
+Function RegisterAgain
   ${If} $AllUsers == 1
     ExecWait '"$INSTDIR\QuellisSetup.exe" /silent /install "$INSTDIR\Varkel.exe" /allusers' $0
   ${Else}
@@ -381,10 +398,22 @@ Function CommitNewVersion
   Call DiscardSetAside
 FunctionEnd
 
+; $0 = 1 when an installed version is to be put back after a failure: set
+; aside in this folder, or installed in another one.
+Function HasInstalledVersion
+  StrCpy $0 0
+  ${If} $SetAsideComplete == 1
+    StrCpy $0 1
+  ${ElseIf} $PreviousFolder != ""
+    ${IfThen} $PreviousFolder != $INSTDIR ${|} StrCpy $0 1 ${|}
+  ${EndIf}
+FunctionEnd
+
 ; Windows ends an installer that fails a File instruction here: the old version
 ; comes back.
 Function .onInstFailed
-  ${If} $SetAsideComplete == 1
+  Call HasInstalledVersion
+  ${If} $0 == 1
     Call RestoreInstalledVersion
   ${EndIf}
 FunctionEnd

@@ -547,7 +547,8 @@ FunctionEnd
 ; EXIT_FAILED at once (the message has said all). $R6: the text; $R7: 1 when QuellisSetup should remove its part.
 Function FailInstallation
   DetailPrint "$R6"
-  ${If} $SetAsideComplete == 1
+  Call HasInstalledVersion
+  ${If} $0 == 1
     Call RestoreInstalledVersion
     MessageBox MB_OK|MB_ICONSTOP "Varkel could not be updated.$\n$\n$R6$\n$\nThe installed version was put back." /SD IDOK
     Call WriteSetupLog

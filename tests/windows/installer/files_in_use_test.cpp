@@ -26,6 +26,7 @@ TEST(Installer, FilesInUseNeverLeaveAHalfRemovedInstallation) {
         DWORD exitCode;
         const wchar_t* logged;  // what the installer's log (and the wizard's box) says, when it refused or failed
         const wchar_t* ui = L"/S";  // or the wizard, whose Retry/Cancel box is answered with Cancel
+        const wchar_t* into = L"Varkel";  // the upgrade's folder, beside the installation's
     } cases[] = {
         {"Explorer holds both copies of the extension", Holder::Extension, L"Varkel-Setup-upgrade.exe", 0, nullptr},
         {"Varkel runs", Holder::RunningVarkel, L"Varkel-Setup-upgrade.exe", 0, nullptr},
@@ -35,6 +36,8 @@ TEST(Installer, FilesInUseNeverLeaveAHalfRemovedInstallation) {
          L"Varkel-Setup-upgrade.exe", 1, L"\\config\\logging.properties", L"/CURRENTUSER"},
         {"the registration step fails", Holder::None, L"Varkel-Setup-broken.exe", 2,
          L"Registering the Explorer command failed: QuellisSetup.exe /install ended with exit code -2."},
+        {"the registration step fails in another folder", Holder::None, L"Varkel-Setup-broken.exe", 2,
+         L"Registering the Explorer command failed: QuellisSetup.exe /install ended with exit code -2.", L"/S", L"Other"},
     };
     wintest::RegistryLock lock;
     PendingRenamesKept pendingKept;
@@ -49,7 +52,7 @@ TEST(Installer, FilesInUseNeverLeaveAHalfRemovedInstallation) {
         const Snapshot before = takeSnapshot({parent.path()});
         const bool replaced = c.exitCode == 0;
         whileHeld(c.holder, folder, [&] {
-            const wintest::RunResult run = runInstaller(c.installer, std::wstring(c.ui) + L" /D=" + folder);
+            const wintest::RunResult run = runInstaller(c.installer, std::wstring(c.ui) + L" /D=" + parent / c.into);
             EXPECT_EQ(run.exitCode, c.exitCode);
             if (std::wstring(c.ui) != L"/S") {
                 ASSERT_EQ(run.boxes.size(), 1u);
