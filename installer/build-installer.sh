@@ -6,6 +6,7 @@
 #                      --file Varkel.exe --file Varkel-64.exe --file ... \
 #                      --shell-file Varkel-Shell.msix --shell-file ... \
 #                      [--package-tool 'WINDOWS PATH'] [--folder-rights-api 'WINDOWS PATH']
+#                      [--test-account-type TYPE]
 #
 # --file names each native file to install (the four deliverables, the shell
 # package's step shell-package.ps1); --shell-file each file of the Windows 11
@@ -24,10 +25,12 @@
 # variables such as $INSTDIR are expanded when the installer runs);
 # --folder-rights-api replaces advapi32 as the module whose
 # TreeResetNamedSecurityInfoW gives an all-users folder its rights (a test's
-# recorder).
+# recorder). --test-account-type makes the installer and uninstaller take this
+# account type ("User") until they are restarted elevated: tests under Wine,
+# where every process is an administrator.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-output="" version="" work="" java="" java_default="" package_tool="" rights_api="" files=() shell_files=()
+output="" version="" work="" java="" java_default="" package_tool="" rights_api="" account_type="" files=() shell_files=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --output) output=$2; shift 2 ;;
@@ -39,6 +42,7 @@ while [ $# -gt 0 ]; do
     --shell-file) shell_files+=("$2"); shift 2 ;;
     --package-tool) package_tool=$2; shift 2 ;;
     --folder-rights-api) rights_api=$2; shift 2 ;;
+    --test-account-type) account_type=$2; shift 2 ;;
     *) echo "build-installer: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -115,6 +119,7 @@ if [ -n "$shell_package" ] &&
 fi
 [ -n "$package_tool" ] && defines+=(-DPACKAGE_TOOL="$package_tool")
 [ -n "$rights_api" ] && defines+=(-DFOLDER_RIGHTS_API="$rights_api")
+[ -n "$account_type" ] && defines+=(-DTEST_ACCOUNT_TYPE="$account_type")
 mkdir -p "$(dirname "$output")"
 makensis -V2 -NOCD "${defines[@]}" "$here/varkel.nsi"
 echo "build-installer: $output ($version, Java program from $java)"

@@ -25,7 +25,10 @@
 ; (folder-rights.nsh).
 ; "/CURRENTUSER" asks for the default. Silent: "/S", optionally "/D=<folder>".
 ; Exit codes: 0 installed, 1 cancelled by the user, 2 failed (the wizard says
-; which step and the code), 3 refused for all users while Varkel.msi is installed.
+; which step and the code; an upgrade puts the installed version back), 3
+; refused for all users while Varkel.msi is installed, 4 files of the installed
+; version in use (silent; nothing changed). The reason is also appended to
+; "%TEMP%\Varkel-Setup.log".
 ;
 ; On Windows 11 the installer also adds the shell package (shell\Varkel-Shell.msix,
 ; with the folder "shell" as its external location), which puts "Open with
@@ -147,6 +150,9 @@ ShowUninstDetails show
 ; applications (all and restricted ones), for the folder and all it holds,
 ; nothing inherited from the parent folder.
 !define ALL_USERS_FOLDER_SDDL "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;S-1-15-2-1)(A;OICI;0x1200a9;;;S-1-15-2-2)"
+; Files of the installed version are in use and cannot be set aside
+; (replace-files.nsh): a silent upgrade leaves the installation as it is.
+!define EXIT_FILES_IN_USE 4
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -167,6 +173,8 @@ Var AllUsers       ; 1: for all users (HKEY_LOCAL_MACHINE, Program Files)
 Var ModeFixed      ; 1: the command line or an existing installation chose the mode
 Var FolderGiven    ; 1: "/D=" named the folder
 Var KeepConf       ; 1: the installed startup.conf was changed by the user
+Var PreviousFolder ; the folder of this mode's installation when it is another one
+Var Orphan         ; uninstaller: 1 when no uninstall entry names its folder
 Var ModeRadioUser
 Var ModeRadioAll
 Var SetupTool      ; the QuellisSetup.exe that this run starts (folder-rights.nsh)
@@ -222,6 +230,9 @@ Page custom ModePageShow ModePageLeave
 !macroend
 !insertmacro SelectMode ""
 !insertmacro SelectMode "un."
+
+!include "${__FILEDIR__}\replace-files.nsh"
+!include "${__FILEDIR__}\elevation.nsh"
 
 ; Sets $0 to 1 when the files $R8 and $R9 hold the same text, 0 otherwise.
 !macro SameText un
@@ -289,37 +300,12 @@ Page custom ModePageShow ModePageLeave
 
 ; Deletes every file and folder that installed-files.txt lists (folders last,
 ; deepest first, only when empty); entries that could leave the installation
-; folder are skipped.
+; folder are skipped, and a file in use is set aside (replace-files.nsh).
 !macro RemoveListedFiles un
   Function ${un}RemoveListedFiles
-    ClearErrors
-    FileOpen $1 "$INSTDIR\${MANIFEST_NAME}" r
-    ${IfThen} ${Errors} ${|} Return ${|}
-    ${Do}
-      ClearErrors
-      FileReadUTF16LE $1 $2
-      ${IfThen} ${Errors} ${|} ${ExitDo} ${|}
-      ${TrimNewLines} $2 $2
-      ${If} $2 == ""
-      ${OrIf} $2 == "startup.conf"
-        ${Continue}
-      ${EndIf}
-      ${WordFind} $2 ".." "E*" $3
-      ${IfNot} ${Errors}
-        ${Continue}
-      ${EndIf}
-      ${WordFind} $2 ":" "E*" $3
-      ${IfNot} ${Errors}
-        ${Continue}
-      ${EndIf}
-      StrCpy $3 $2 1 -1
-      ${If} $3 == "\"
-        RMDir "$INSTDIR\$2"
-      ${Else}
-        Delete /REBOOTOK "$INSTDIR\$2"
-      ${EndIf}
-    ${Loop}
-    FileClose $1
+    StrCpy $R1 "$INSTDIR\${MANIFEST_NAME}"
+    GetFunctionAddress $R3 ${un}RemoveListedEntry
+    Call ${un}ForEachListed
   FunctionEnd
 !macroend
 !insertmacro RemoveListedFiles ""
@@ -361,6 +347,28 @@ Page custom ModePageShow ModePageLeave
 !macroend
 !insertmacro RemoveShellPackage ""
 !insertmacro RemoveShellPackage "un."
+!include "${__FILEDIR__}\side-by-side.nsh"
+
+; Takes away the files of the installation in $INSTDIR, a startup.conf only
+; when unchanged, and the folder when empty.
+!macro RemoveInstalledFiles un
+  Function ${un}RemoveInstalledFiles
+    Call ${un}DetectChangedConf
+    Call ${un}RemoveListedFiles
+    ${If} $KeepConf == 0
+      Delete "$INSTDIR\startup.conf"
+    ${EndIf}
+    Delete "$INSTDIR\${PRISTINE_CONF}"
+    Delete "$INSTDIR\${MANIFEST_NAME}"
+    StrCpy $R2 "${UNINSTALLER}"
+    Call ${un}DiscardFile
+    StrCpy $R1 1
+    Call ${un}DiscardSetAside
+    RMDir "$INSTDIR"
+  FunctionEnd
+!macroend
+!insertmacro RemoveInstalledFiles ""
+!insertmacro RemoveInstalledFiles "un."
 
 ; Takes away everything an installation in $INSTDIR made, in either mode:
 ; the Explorer command (through QuellisSetup when $R7 is 1, and whatever of it
@@ -374,7 +382,11 @@ Page custom ModePageShow ModePageLeave
     ; First the Windows 11 command: Explorer's surrogate holds
     ; shell\Quellis64.dll while the package is there, and the folder goes
     ; only after the package.
+    StrCpy $R4 ""
     Call ${un}RemoveShellPackage
+    ${If} $R4 != ""
+      Call ${un}RestoreOtherShellPackage
+    ${EndIf}
     ${If} $R7 == 1
     ${AndIf} ${FileExists} "$SetupTool"
       DetailPrint "Removing the Explorer command"
@@ -404,15 +416,7 @@ Page custom ModePageShow ModePageLeave
     !insertmacro RemoveCreatedKey "SOFTWARE\Classes\CLSID"
     !insertmacro RemoveCreatedKey "Software\Orvane"
 
-    Call ${un}DetectChangedConf
-    Call ${un}RemoveListedFiles
-    ${If} $KeepConf == 0
-      Delete "$INSTDIR\startup.conf"
-    ${EndIf}
-    Delete "$INSTDIR\${PRISTINE_CONF}"
-    Delete "$INSTDIR\${MANIFEST_NAME}"
-    Delete /REBOOTOK "$INSTDIR\${UNINSTALLER}"
-    RMDir "$INSTDIR"
+    Call ${un}RemoveInstalledFiles
 
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     ; Last: a caller that watches the uninstaller sees the entry go when the
@@ -437,31 +441,21 @@ Function DefaultFolder
 FunctionEnd
 
 ; Starts this installer again with administrator rights for an all-users
-; installation, waits for it and ends with its result, read back from the
-; uninstall entry that only a completed installation writes.
+; installation, with the mode, the shell package's test switch, "/S" and the
+; folder ("/D=" last) going along, and ends with its exit code (elevation.nsh).
 Function RestartElevated
-  ; The shell package's test switch goes along.
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "${UNSIGNED_SWITCH}" $1
-  StrCpy $1 ""
+  StrCpy $R4 "/ALLUSERS"
   ${IfNot} ${Errors}
-    StrCpy $1 " ${UNSIGNED_SWITCH}"
+    StrCpy $R4 "$R4 ${UNSIGNED_SWITCH}"
   ${EndIf}
   ${If} ${Silent}
-    ExecShellWait "runas" "$EXEPATH" '/ALLUSERS$1 /S /D=$INSTDIR'
-  ${Else}
-    HideWindow
-    ExecShellWait "runas" "$EXEPATH" '/ALLUSERS$1'
+    StrCpy $R4 "$R4 /S"
   ${EndIf}
-  SetShellVarContext all
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
-  ${If} $0 == "${VERSION}"
-    SetErrorLevel 0
-  ${Else}
-    SetErrorLevel ${EXIT_FAILED}
-  ${EndIf}
-  Quit
+  StrCpy $R4 "$R4 /D=$INSTDIR"
+  Call RequireAdministrator
 FunctionEnd
 
 ; Ends the installer while Varkel.msi is installed (Windows Installer knows it
@@ -481,11 +475,7 @@ Function RequireAdminForAllUsers
     Return
   ${EndIf}
   Call RefuseOverMsiPackage
-  UserInfo::GetAccountType
-  Pop $0
-  ${If} $0 != "Admin"
-    Call RestartElevated
-  ${EndIf}
+  Call RestartElevated
 FunctionEnd
 
 Function .onInit
@@ -569,10 +559,46 @@ FunctionEnd
 ; EXIT_FAILED at once (the message has said all). $R6: the text; $R7: 1 when QuellisSetup should remove its part.
 Function FailInstallation
   DetailPrint "$R6"
+  Call HasInstalledVersion
+  ${If} $0 == 1
+    Call RestoreInstalledVersion
+    MessageBox MB_OK|MB_ICONSTOP "Varkel could not be updated.$\n$\n$R6$\n$\nThe installed version was put back." /SD IDOK
+    Call WriteSetupLog
+    SetErrorLevel ${EXIT_FAILED}
+    Quit
+  ${EndIf}
   Call RemoveInstallation
   MessageBox MB_OK|MB_ICONSTOP "Varkel could not be installed.$\n$\n$R6$\n$\nNothing was left installed." /SD IDOK
   SetErrorLevel ${EXIT_FAILED}
   Quit
+FunctionEnd
+
+; Installed into another folder than this mode's installation so far: the new
+; one is registered, so the old folder's files go now (its registration was
+; replaced), and a startup.conf the user changed there comes along unless the
+; new folder has a changed one of its own.
+Function RemovePreviousFolder
+  ${If} $PreviousFolder == $INSTDIR
+  ${OrIfNot} ${FileExists} "$PreviousFolder\${MANIFEST_NAME}"
+    Return
+  ${EndIf}
+  DetailPrint "Removing the installation in $PreviousFolder"
+  Call DetectChangedConf
+  StrCpy $R5 $KeepConf
+  Push $INSTDIR
+  StrCpy $INSTDIR $PreviousFolder
+  Call DetectChangedConf
+  Pop $INSTDIR
+  ${If} $KeepConf == 1
+  ${AndIf} $R5 == 0
+    DetailPrint "Taking the changed startup.conf along"
+    CopyFiles /SILENT "$PreviousFolder\startup.conf" "$INSTDIR\startup.conf"
+    Delete "$PreviousFolder\startup.conf"
+  ${EndIf}
+  Push $INSTDIR
+  StrCpy $INSTDIR $PreviousFolder
+  Call RemoveInstalledFiles
+  Pop $INSTDIR
 FunctionEnd
 
 ; On Windows 11 (build ${WINDOWS11_BUILD} or later) adds the shell package with
@@ -639,15 +665,12 @@ Section "Varkel" SectionMain
   Call UnpackOwnTools
   Call ProtectAllUsersFolder
 
-  ; Over an existing installation: its shell package goes first (Explorer's
-  ; surrogate lets go of the old shell\Quellis64.dll, and the new package is
-  ; added whatever its version; the same version again would fail), through
-  ; the new script, since an older installation may have none; keep a changed
-  ; startup.conf, take away the files of the version installed so far, then
-  ; put in the new ones.
-  Call RemoveShellPackage
+  ; Over an existing installation: keep a changed startup.conf and set the
+  ; files of the version installed so far aside, all of them or none
+  ; (replace-files.nsh); then put in the new ones.
   Call DetectChangedConf
-  Call RemoveListedFiles
+  Call SetAsideInstalledVersion
+  ReadRegStr $PreviousFolder SHCTX "${UNINSTALL_KEY}" "InstallLocation"
 
   SetOutPath "$INSTDIR"
   !include "${PAYLOAD_NSH}"
@@ -682,6 +705,11 @@ Section "Varkel" SectionMain
     StrCpy $R6 "Registering the Explorer command failed: QuellisSetup.exe /install ended with exit code $0."
     Call FailInstallation
   ${EndIf}
+  ; The installed version's shell package goes only now, through the new
+  ; script (an older installation may have none), so that a failure before
+  ; leaves it; the new package is added whatever its version (the same
+  ; version again would fail).
+  Call RemoveShellPackage
   Call AddShellPackage
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Varkel.exe" "" "$INSTDIR\Varkel.exe" 0
@@ -698,24 +726,45 @@ Section "Varkel" SectionMain
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
+  Call CommitNewVersion
+  Call RemovePreviousFolder
 SectionEnd
 
 ; ---- Uninstaller ------------------------------------------------------------------
 
 Function un.onInit
   SetRegView 64
-  ; The mode is the one whose uninstall entry names this folder.
+  ; The mode is the one whose uninstall entry names this folder. When none
+  ; does, the registration belongs to another installation (Varkel was
+  ; installed into another folder since): only this folder's files go.
   StrCpy $AllUsers 0
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $Orphan 0
+  ${If} $0 != $INSTDIR
+  ${AndIf} $1 != $INSTDIR
+    StrCpy $Orphan 1
+  ${EndIf}
   ${If} $0 == $INSTDIR
   ${AndIf} $1 != $INSTDIR
     StrCpy $AllUsers 1
+    ; Removing it needs administrator rights (elevation.nsh); "_?=" last.
+    StrCpy $R4 "_?=$INSTDIR"
+    ${If} ${Silent}
+      StrCpy $R4 "/S $R4"
+    ${EndIf}
+    Call un.RequireAdministrator
   ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
   SetRegView 64
+  ${If} $Orphan == 1
+    DetailPrint "No uninstall entry names $INSTDIR: removing its files only"
+    SetOutPath "$TEMP"
+    Call un.RemoveInstalledFiles
+    Return
+  ${EndIf}
   StrCpy $R7 1
   Call un.UnpackOwnTools
   Call un.RemoveInstallation

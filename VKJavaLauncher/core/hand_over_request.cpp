@@ -1,5 +1,6 @@
 #include "hand_over_request.h"
 
+#include <algorithm>
 #include <array>
 
 namespace varkel {
@@ -119,6 +120,26 @@ std::optional<HandOverRequest> decodeHandOverRequest(std::string_view bytes) {
     }
     if (!reader.atEnd()) return std::nullopt;
     return request;
+}
+
+ArrivingRequest::ArrivingRequest(std::size_t expected, Reallocate reallocate)
+    : expected_(expected), reallocate_(reallocate) {}
+
+ArrivingRequest::~ArrivingRequest() { std::free(data_); }
+
+bool ArrivingRequest::append(std::string_view more) {
+    if (more.size() > capacity_ - size_) {
+        // Doubling keeps the copies few; the announced size bounds it.
+        const std::size_t needed = size_ + more.size();
+        const std::size_t grown = std::max(needed, std::min(2 * capacity_, expected_));
+        void* block = reallocate_(data_, grown);
+        if (!block) return false;
+        data_ = static_cast<char*>(block);
+        capacity_ = grown;
+    }
+    std::copy(more.begin(), more.end(), data_ + size_);
+    size_ += more.size();
+    return true;
 }
 
 std::string encodeHandOverAnswer(HandOverStatus status) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,30 @@ std::optional<std::uint32_t> handOverPayloadSize(std::string_view header);
 // a bad header, a length or count beyond its limit, a size that disagrees
 // with the content, a NUL inside a text.
 std::optional<HandOverRequest> decodeHandOverRequest(std::string_view bytes);
+
+// A request's bytes as they arrive, held in memory taken as they come (never
+// the size a header only claims) and through reallocate, as std::realloc does,
+// which calls no out-of-memory handler: a request whose bytes cannot be held
+// is refused, and the instance that serves it goes on.
+class ArrivingRequest {
+public:
+    using Reallocate = void* (*)(void* block, std::size_t bytes);
+    // expected: the size the header announces, the most ever reserved.
+    explicit ArrivingRequest(std::size_t expected, Reallocate reallocate = &std::realloc);
+    ~ArrivingRequest();
+    ArrivingRequest(const ArrivingRequest&) = delete;
+    ArrivingRequest& operator=(const ArrivingRequest&) = delete;
+    // False when the memory for more cannot be had; what came before stays.
+    bool append(std::string_view more);
+    std::string_view bytes() const { return {data_, size_}; }
+
+private:
+    std::size_t expected_;
+    Reallocate reallocate_;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 std::string encodeHandOverAnswer(HandOverStatus status);
 // Absent unless the bytes are an answer with a known status.

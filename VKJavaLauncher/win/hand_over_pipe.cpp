@@ -25,6 +25,7 @@ constexpr DWORD kAnswerWaitMs = 5000;     // openVK is to return at once; a hang
 constexpr DWORD kRequestWaitMs = 10000;   // a whole request, the largest included
 constexpr DWORD kStallMs = 3000;          // a peer that moves no byte for this long is dropped
 constexpr std::size_t kDrainBytes = 4096;  // what is read at a time of a refused request's rest
+constexpr std::size_t kChunkBytes = 65536;  // what is read at a time of a request
 constexpr DWORD kPipeBufferBytes = 65536;
 constexpr DWORD kFailedConnectPauseMs = 100;  // no busy loop should connecting keep failing
 constexpr const char16_t* kDaclPrefix = u"D:P(A;;GA;;;";  // protected: only the one entry, full access
@@ -159,17 +160,23 @@ void serveClient(const PipeServer& server, PipeIo& io) {
     ULONG clientId = 0;
     if (!GetNamedPipeClientProcessId(server.pipe, &clientId) || !runsAsThisUserInThisSession(clientId)) return;
     const ULONGLONG deadline = now() + kRequestWaitMs;
-    std::string request(kHandOverHeaderBytes, '\0');
-    if (!io.readExactly(request, 0, deadline, kStallMs)) return;
-    std::string answer;
-    if (std::optional<std::uint32_t> size = handOverPayloadSize(request)) {
-        request.resize(kHandOverHeaderBytes + *size);
-        if (!io.readExactly(request, kHandOverHeaderBytes, deadline, kStallMs)) return;
-        answer = server.handler(server.context, request);
-    } else {
-        answer = encodeHandOverAnswer(HandOverStatus::refused);
+    std::string header(kHandOverHeaderBytes, '\0');
+    if (!io.readExactly(header, 0, deadline, kStallMs)) return;
+    std::string answer = encodeHandOverAnswer(HandOverStatus::refused);
+    if (std::optional<std::uint32_t> size = handOverPayloadSize(header)) {
+        // Held as it arrives: a size that is only claimed takes no memory,
+        // and one that cannot be had is refused.
+        const std::size_t total = kHandOverHeaderBytes + *size;
+        ArrivingRequest request(total);
+        bool held = request.append(header);
+        std::string chunk;
+        while (held && request.bytes().size() < total) {
+            chunk.resize(std::min(kChunkBytes, total - request.bytes().size()));
+            if (!io.readExactly(chunk, 0, deadline, kStallMs)) return;
+            held = request.append(chunk);
+        }
+        if (held) answer = server.handler(server.context, request.bytes());
     }
-    request = std::string();
     if (!io.writeAll(answer, now() + kStallMs)) return;
     // The client closes once it has read the answer; disconnecting sooner
     // throws the answer away unread. Whatever it still sends (the rest of a

@@ -49,9 +49,12 @@ COMPONENT_NEVER_OVERWRITE = 128
 # wixl's sorting places RemoveExistingProducts early and custom actions
 # wherever it ends; each of these goes right after its standard action:
 # the older version is removed once the new one is in, and the shell package
-# is provisioned once the files are in and deprovisioned before anything goes.
+# is provisioned once the files are in and deprovisioned before anything goes;
+# a remembered folder is read around AppSearch.
 PLACES = {
     "RemoveExistingProducts": ("InstallFinalize", 1),
+    "SaveGivenInstallDir": ("AppSearch", -1),
+    "UseRememberedInstallDir": ("AppSearch", 1),
     "SetPowerShell": ("CostFinalize", 1),
     "DeprovisionShellPackage": ("UnpublishFeatures", 1),
     "UndoProvisionShellPackage": ("InstallFiles", 1),

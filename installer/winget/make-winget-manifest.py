@@ -34,6 +34,7 @@ ENTRY_VALUE = re.compile(r'^\s*WriteRegStr\s+SHCTX\s+"\$\{UNINSTALL_KEY\}"\s+"(\
 SCOPE_SWITCH = re.compile(r'\$\{GetOptions\}\s+\$0\s+"(/\w+)"\s+\$1\s*\n\s*\$\{IfNot\}\s+\$\{Errors\}\s*\n'
                           r'\s*StrCpy\s+\$AllUsers\s+([01])')
 EXIT_CODE = re.compile(r'^!define\s+EXIT_MSI_INSTALLED\s+(\d+)', re.MULTILINE)
+IN_USE_CODE = re.compile(r'^!define\s+EXIT_FILES_IN_USE\s+(\d+)', re.MULTILINE)
 LEGAL_COPYRIGHT = re.compile(r'VIAddVersionKey\s+/LANG=1033\s+"LegalCopyright"\s+"([^"]*)"')
 
 
@@ -59,6 +60,8 @@ class InstallerScript:
         self.user_switch, self.machine_switch = scopes["0"], scopes["1"]
         refused = EXIT_CODE.search(text)
         self.msi_installed_code = int(refused.group(1)) if refused else None
+        in_use = IN_USE_CODE.search(text)
+        self.files_in_use_code = int(in_use.group(1)) if in_use else None
         copyright_match = LEGAL_COPYRIGHT.search(text)
         self.copyright = expand(copyright_match.group(1), self.defines) if copyright_match else None
 
@@ -126,6 +129,8 @@ def main():
     return_codes = [{"InstallerReturnCode": 1, "ReturnResponse": "cancelledByUser"}]
     if script.msi_installed_code is not None:
         return_codes.append({"InstallerReturnCode": script.msi_installed_code, "ReturnResponse": "alreadyInstalled"})
+    if script.files_in_use_code is not None:
+        return_codes.append({"InstallerReturnCode": script.files_in_use_code, "ReturnResponse": "packageInUse"})
     scope_installers = [("user", script.user_switch, {}),
                         ("machine", script.machine_switch, {"ElevationRequirement": "elevatesSelf"})]
     write_manifest(args.output_dir, identifier + ".installer.yaml", "installer", dict(

@@ -87,6 +87,26 @@ TEST(HandOverRequestCodec, AnswersOfKnownStatusOnly) {
         EXPECT_FALSE(decodeHandOverAnswer(bad));
 }
 
+// The serving side holds a request as its bytes arrive: the whole request
+// comes back as it was sent, a claimed size takes no memory before its bytes,
+// and where memory cannot be had the bytes are refused, never a crash.
+std::size_t memoryLeft = 0;
+void* limitedRealloc(void* block, std::size_t bytes) { return bytes <= memoryLeft ? std::realloc(block, bytes) : nullptr; }
+
+TEST(HandOverRequestCodec, ArrivingBytesAreHeldAsTheyComeOrRefused) {
+    const std::string whole = *encodeHandOverRequest(longSelection(300, 200));
+    memoryLeft = 2 * whole.size();  // room for the doubling
+    ArrivingRequest fits(kHandOverHeaderBytes + kHandOverMaxPayloadBytes, &limitedRealloc);
+    for (std::size_t at = 0; at < whole.size(); at += 1000) ASSERT_TRUE(fits.append(std::string_view(whole).substr(at, 1000)));
+    EXPECT_EQ(fits.bytes(), whole);
+
+    memoryLeft = whole.size() / 2;
+    ArrivingRequest tooLarge(whole.size(), &limitedRealloc);
+    EXPECT_TRUE(tooLarge.append(std::string_view(whole).substr(0, kHandOverHeaderBytes)));
+    EXPECT_FALSE(tooLarge.append(std::string_view(whole).substr(kHandOverHeaderBytes)));
+    EXPECT_EQ(tooLarge.bytes(), std::string_view(whole).substr(0, kHandOverHeaderBytes));
+}
+
 TEST(HandOverPipeName, OneInstallationUserAndSessionOneName) {
     const std::string sid = {'\x01', '\x05', 0, 0, 0, 0, 0, '\x05', '\x15', 0, 0, 0};  // S-1-5-21
     const WideString name = handOverPipeName(u"C:\\Program Files\\Varkel", sid, 1);

@@ -44,8 +44,14 @@ def table(name, package=msi):
     return [line.split("\t") for line in text.splitlines()[3:]]
 
 
+# Beside them, the installation folder that upgrades read back (AppSearch).
+REMEMBERED_FOLDER = ["2", "Software\\Orvane\\Packages\\Varkel", "InstallDir", "[INSTALLDIR]"]
 registry = sorted(row[1:5] for row in table("Registry"))
-check(registry == SETUP_TOOL_WRITES, "Registry: the setup tool's five values and nothing else %s" % registry)
+check(registry == sorted(SETUP_TOOL_WRITES + [REMEMBERED_FOLDER]),
+      "Registry: the setup tool's five values, the remembered folder and nothing else %s" % registry)
+sequence = {row[0]: (int(row[2]), row[1]) for row in table("InstallExecuteSequence")}
+check(sequence["SaveGivenInstallDir"][0] < sequence["AppSearch"][0] < sequence["UseRememberedInstallDir"][0] <
+      sequence["CostFinalize"][0], "the remembered folder is read before the folders are resolved")
 components = {row[0]: int(row[3]) for row in table("Component")}
 files = {row[2]: row[1] for row in table("File")}
 check(all(attributes & 256 for attributes in components.values()), "every component is 64-bit")
@@ -107,6 +113,7 @@ for package_signed in (True, False):
              "UndoProvisionShellPackage", "ProvisionShellPackage", "InstallFinalize"]
     check([steps[a][0] for a in order] == sorted(steps[a][0] for a in order) and
           steps["ProvisionShellPackage"][1] == "NOT REMOVE AND WINDOWS_BUILD >= 22000" and
+          steps["UndoProvisionShellPackage"][1] == "NOT Installed AND NOT WIX_UPGRADE_DETECTED AND WINDOWS_BUILD >= 22000" and
           steps["DeprovisionShellPackage"][1] == 'REMOVE="ALL" AND NOT UPGRADINGPRODUCTCODE AND WINDOWS_BUILD >= 22000',
           "the package step's places and conditions")
     directories = {row[0]: row[1:3] for row in table("Directory", built)}

@@ -25,6 +25,7 @@ constexpr const wchar_t* kUpgradeCode = L"{9B466A4A-F3D1-41CB-B8ED-08906FE96570}
 constexpr DWORD kMsiTimeoutMs = 300000;
 constexpr DWORD kInstallFailure = 1603;  // ERROR_INSTALL_FAILURE
 constexpr DWORD kSetupRefused = 3;
+constexpr DWORD kRestartNeeded = 3010;  // ERROR_SUCCESS_REBOOT_REQUIRED
 // What the extension and the launcher read, as takeSnapshot names it (the
 // registry keeps its own letter case: compared without case).
 const wchar_t* const kRegistrationKeys[] = {
@@ -176,22 +177,38 @@ TEST(Msi, UpgradeReplacesInPlaceAndKeepsTheMachinesStartupConf) {
     const struct {
         const char* name;
         const char* conf;  // the machine's startup.conf before the upgrade; null: as shipped
-    } cases[] = {{"unchanged", nullptr}, {"changed", "MAX_MEMORY=2g\r\n"}};
+        const wchar_t* folder = nullptr;  // INSTALLDIR of the first install, in Program Files; null: the default
+        Holder holder = Holder::None;     // what keeps files in use during the upgrade
+    } cases[] = {{"unchanged", nullptr}, {"changed", "MAX_MEMORY=2g\r\n"},
+                 {"in a custom INSTALLDIR, changed", "MAX_MEMORY=2g\r\n", L"Varkel Custom"},
+                 {"Explorer holds the extension", nullptr, nullptr, Holder::Extension},
+                 {"Varkel runs", nullptr, nullptr, Holder::RunningVarkel}};
     wintest::RegistryLock lock;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Machine machine;
+        const std::wstring defaultFolder = machine.folder;
+        std::wstring given;
+        if (c.folder) {
+            machine.folder = defaultFolder.substr(0, defaultFolder.rfind(L'\\') + 1) + c.folder;
+            given = L" INSTALLDIR=" + wintest::quoted(machine.folder);
+        }
         const std::wstring conf = machine.folder + L"\\startup.conf";
-        ASSERT_EQ(machine.install(kPackage), 0u);
+        ASSERT_EQ(machine.msiexec(L"/i " + wintest::quoted(testInstaller(kPackage)) + given).exitCode, 0u);
         if (c.conf) wintest::writeFileBytes(conf, c.conf);
         const std::string machineConf = wintest::readFileBytes(conf);
 
-        ASSERT_EQ(machine.install(kUpgradePackage), 0u);
+        std::vector<std::wstring> installedProducts;
+        whileHeld(c.holder, machine.folder, [&] {
+        PendingRenamesKept pendingKept;
+        // Files in use are Windows Installer's to replace at the next start.
+        const DWORD upgraded = machine.install(kUpgradePackage);
+        EXPECT_TRUE(upgraded == 0 || (upgraded == kRestartNeeded && c.holder != Holder::None)) << upgraded;
         // A known gap: Wine's removal of the older version deletes the whole
         // registration of the UpgradeCode, which the newer one shares (Windows
         // removes the older product's value only): products(true) is empty
         // here under Wine.
-        const std::vector<std::wstring> installedProducts = products();
+        installedProducts = products();
         ASSERT_EQ(installedProducts.size(), 1u);
         EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, entryKey(installedProducts[0]), L"DisplayVersion"), L"6.0.1");
         EXPECT_FALSE(wintest::fileExists(machine.folder + L"\\config"));
@@ -200,6 +217,10 @@ TEST(Msi, UpgradeReplacesInPlaceAndKeepsTheMachinesStartupConf) {
         EXPECT_EQ(wintest::readFileBytes(machine.folder + L"\\startup.conf.default"),
                   "# The upgrade's startup.conf, as shipped\r\n");
         EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, L"Software\\Orvane\\Varkel", L"Command"), machine.folder + L"\\Varkel.exe");
+        EXPECT_EQ(wintest::fileExists(defaultFolder), !c.folder);
+        expectLaunchReachesMain(machine.folder);
+        });
+        ASSERT_EQ(installedProducts.size(), 1u);
 
         ASSERT_EQ(machine.msiexec(L"/x " + installedProducts[0]).exitCode, 0u);
         EXPECT_EQ(differences(machine.before, takeSnapshot(machine.watched)), "");

@@ -2,8 +2,14 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "launcher_fixture.h"
+#include "standin_jvm_protocol.h"
 #include "test_files.h"
 
 namespace installertest {
@@ -209,5 +215,90 @@ std::string differences(const Snapshot& before, const Snapshot& after) {
 std::wstring perUserDefaultFolder() { return knownFolder(CSIDL_LOCAL_APPDATA) + L"\\Programs\\Varkel"; }
 std::wstring allUsersDefaultFolder() { return knownFolder(CSIDL_PROGRAM_FILES) + L"\\Varkel"; }
 std::wstring startMenuPrograms(bool allUsers) { return knownFolder(allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS); }
+
+namespace {
+
+constexpr const wchar_t* kSessionManagerKey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr const wchar_t* kPendingValue = L"PendingFileRenameOperations";
+std::wstring rawPending() {
+    HKEY key = nullptr;
+    std::wstring text;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return text;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, kPendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+        text.resize(size / sizeof(wchar_t));
+        RegQueryValueExW(key, kPendingValue, nullptr, nullptr, reinterpret_cast<BYTE*>(text.data()), &size);
+    }
+    RegCloseKey(key);
+    return text;
+}
+
+}  // namespace
+
+std::wstring pendingFileRenames() {
+    std::wstring text = rawPending();  // NUL-separated: CharLowerW would stop at the first
+    std::transform(text.begin(), text.end(), text.begin(), towlower);
+    return text;
+}
+
+PendingRenamesKept::PendingRenamesKept() : saved(rawPending()) {}
+
+PendingRenamesKept::~PendingRenamesKept() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    if (saved.empty()) RegDeleteValueW(key, kPendingValue);
+    else RegSetValueExW(key, kPendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(saved.data()),
+                        static_cast<DWORD>(saved.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+void expectLaunchReachesMain(const std::wstring& folder) {
+    wintest::TempDir work(L"installed-launch");
+    launchertest::EnvironmentOverride environment;
+    environment.set(standin::kRecordVariable, work / L"record");
+    EXPECT_EQ(wintest::runWatched(wintest::quoted(folder + L"\\Varkel-64.exe")).exitCode, 0u);
+    EXPECT_EQ(launchertest::readStandinRecord(work / L"record").text(standin::kModule),
+              folder + L"\\jre\\bin\\server\\jvm.dll");
+}
+
+// The longest wait for a held launcher to reach mainVK.
+constexpr DWORD kHeldWaitMs = 30000;
+
+void whileHeld(Holder holder, const std::wstring& folder, const std::function<void()>& work) {
+    if (holder == Holder::Extension) {
+        HMODULE root = LoadLibraryW((folder + L"\\Quellis64.dll").c_str());
+        HMODULE shell = LoadLibraryW((folder + L"\\shell\\Quellis64.dll").c_str());
+        ASSERT_TRUE(root && shell && root != shell);
+        work();
+        FreeLibrary(shell);
+        FreeLibrary(root);
+    } else if (holder == Holder::OpenWithoutDeleteSharing) {
+        HANDLE file = CreateFileW((folder + L"\\config\\logging.properties").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        work();
+        CloseHandle(file);
+    } else if (holder == Holder::RunningVarkel) {
+        wintest::TempDir work_(L"holder");
+        const std::wstring release = work_ / L"release";
+        launchertest::EnvironmentOverride environment;
+        environment.set(standin::kReleaseFileVariable, release);
+        environment.set(standin::kRecordVariable, work_ / L"held.record");
+        wintest::RunOptions options;
+        options.timeoutMs = 300000;
+        options.onStarted = [&](const PROCESS_INFORMATION& process) {
+            for (DWORD waited = 0; !wintest::fileExists(release + standin::kHeldSuffix) && waited < kHeldWaitMs; waited += 50)
+                if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
+            EXPECT_TRUE(wintest::fileExists(release + standin::kHeldSuffix)) << "Varkel did not reach mainVK";
+            environment.set(standin::kReleaseFileVariable, std::nullopt);
+            work();
+            wintest::writeFileBytes(release, "");
+        };
+        EXPECT_EQ(wintest::runWatched(wintest::quoted(folder + L"\\Varkel-64.exe"), options).exitCode, 0u)
+            << "the running Varkel did not end well after its files were replaced";
+    } else {
+        work();
+    }
+}
 
 }  // namespace installertest

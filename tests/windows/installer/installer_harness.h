@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,5 +54,27 @@ std::string differences(const Snapshot& before, const Snapshot& after);
 std::wstring perUserDefaultFolder();
 std::wstring allUsersDefaultFolder();
 std::wstring startMenuPrograms(bool allUsers);
+
+// A launch of the installed Varkel-64.exe reaches mainVK in the installed jre.
+void expectLaunchReachesMain(const std::wstring& folder);
+
+// PendingFileRenameOperations, lower case: what Windows does at its next start.
+std::wstring pendingFileRenames();
+// Puts that queue back as it was: this Wine prefix never restarts, and what a
+// test queued is gone with its folders.
+struct PendingRenamesKept {
+    PendingRenamesKept();
+    ~PendingRenamesKept();
+    PendingRenamesKept(const PendingRenamesKept&) = delete;
+    PendingRenamesKept& operator=(const PendingRenamesKept&) = delete;
+    std::wstring saved;
+};
+
+// Keeps files of the installation in folder in use while work runs, as
+// Explorer (both copies of the extension loaded), a running Varkel (the
+// installed Varkel-64.exe on the stand-in JVM, waiting in mainVK) or a Java
+// program holding a jar (a file opened without delete sharing) does.
+enum class Holder { None, Extension, RunningVarkel, OpenWithoutDeleteSharing };
+void whileHeld(Holder holder, const std::wstring& folder, const std::function<void()>& work);
 
 }  // namespace installertest

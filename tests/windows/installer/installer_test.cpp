@@ -271,3 +271,31 @@ TEST(Installer, AllUsersInstallationRefusesAFolderOfOtherFiles) {
     EXPECT_EQ(differences(before, takeSnapshot(watched)), "");
     EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
+
+// Installing again into another folder: the installation moves there with its
+// registration and a startup.conf the user changed, and the old folder goes.
+// An old uninstaller run afterwards in a folder that no uninstall entry names
+// removes its own files only, never the new installation's registration.
+TEST(Installer, ReinstallIntoAnotherFolderMovesTheInstallation) {
+    wintest::RegistryLock lock;
+    FreshFolder first, second;
+    ASSERT_EQ(runInstaller(kInstaller, silentInto(first.path)).exitCode, 0u);
+    wintest::writeFileBytes(first.path + L"\\startup.conf", kUsersConf);
+    const std::string oldUninstaller = wintest::readFileBytes(first.path + L"\\Uninstall.exe");
+
+    ASSERT_EQ(runInstaller(kUpgrade, silentInto(second.path)).exitCode, 0u);
+    EXPECT_FALSE(wintest::fileExists(first.path));
+    EXPECT_EQ(wintest::readFileBytes(second.path + L"\\startup.conf"), kUsersConf);
+    wintest::makeDirectories(first.path);
+    wintest::writeFileBytes(first.path + L"\\Uninstall.exe", oldUninstaller);
+    EXPECT_EQ(wintest::runWatched(wintest::quoted(first.path + L"\\Uninstall.exe") + L" /S _?=" + first.path).exitCode, 0u);
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), second.path);
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, kLauncherKey, L"Command"), second.path + L"\\Varkel.exe");
+    EXPECT_EQ(readString(HKEY_CURRENT_USER, std::wstring(kClsidKey) + L"\\InprocServer32", nullptr),
+              second.path + L"\\Quellis64.dll");
+    EXPECT_TRUE(wintest::fileExists(startMenuPrograms(false) + L"\\Varkel.lnk"));
+
+    ASSERT_TRUE(runUninstallAndWait(quietUninstall(HKEY_CURRENT_USER), HKEY_CURRENT_USER));
+    EXPECT_EQ(differences({{L"dir " + second.path, "folder"}, {L"file " + second.path + L"\\startup.conf", kUsersConf}},
+                          takeFolderSnapshot(second.path)), "");
+}

@@ -12,6 +12,9 @@
 #                             startup.conf, config\ left out and pics\ added
 #   Varkel-Setup-broken.exe   the first payload without Quellis64.dll, so that
 #                             QuellisSetup fails
+#   Varkel-Setup-elevating.exe  the first payload, its installer and uninstaller
+#                             taking the account for a user's until restarted
+#                             elevated (every process is an administrator here)
 # Each carries the shell package's folder (package, logo, Quellis64.dll) and
 # its script. The test and signed installers also carry a recorder as
 # "package-tool.exe" and run it in PowerShell's place for shell-package.ps1
@@ -47,10 +50,10 @@ cp -R "$here/program/config" "$work/base/"
 lay_out "$work/upgrade" "$here/program/startup-upgrade.conf"
 mkdir -p "$work/upgrade/pics" && printf 'added by the upgrade\r\n' >"$work/upgrade/pics/readme.txt"
 
-build() {  # output, Java program, shell package's folder, [--package-tool PATH], native files...
+build() {  # output, Java program, shell package's folder, [--package-tool PATH] [--test-account-type T], native files...
   local output=$1 program=$2 package=$3; shift 3
   local files=(--file "$package/shell-package.ps1")
-  if [ "$1" = --package-tool ]; then files+=("$1" "$2" "$3" "$4"); shift 4; fi
+  while [ "${1#--}" != "$1" ]; do files+=("$1" "$2"); shift 2; done
   for f in "$@"; do files+=(--file "$f"); done
   for f in "$package/Varkel-Shell.msix" "$root/installer/shell-package/Varkel-Logo.png" "$quellis"; do
     files+=(--shell-file "$f")
@@ -66,3 +69,5 @@ build Varkel-Setup-signed.exe "$work/base" "$work/signed" "${tool[@]}" \
   "$work/Varkel.exe" "$varkel64" "$quellis" "$setup" "$work/package-tool.exe"
 build Varkel-Setup-upgrade.exe "$work/upgrade" "$work/unsigned" "$work/Varkel.exe" "$varkel64" "$quellis" "$setup"
 build Varkel-Setup-broken.exe "$work/base" "$work/unsigned" "$work/Varkel.exe" "$varkel64" "$setup"
+build Varkel-Setup-elevating.exe "$work/base" "$work/unsigned" --test-account-type User \
+  "$work/Varkel.exe" "$varkel64" "$quellis" "$setup"

@@ -174,3 +174,36 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
         EXPECT_EQ(differences(before, takeSnapshot(watched)), "");
     }
 }
+
+// A per-user installation beside an all-users one: both add the one package
+// family, so removing either gives the other's package back to this user,
+// from the other's own folder; the second removal then takes only its own.
+TEST(ShellPackage, BesideTheOtherModeEachRemovalGivesTheOtherItsPackageBack) {
+    wintest::RegistryLock lock;
+    for (const bool perUserFirst : {true, false}) {
+        SCOPED_TRACE(perUserFirst ? "per user removed first" : "all users removed first");
+        wintest::TempDir parent(L"varkel-beside");
+        const std::wstring mine = parent / L"Mine", everyone = parent / L"Everyone";
+        wintest::TempDir work(L"package-tool");
+        const std::wstring log = work / L"calls.txt";
+        launchertest::EnvironmentOverride environment;
+        environment.set(kPackageToolLogVariable, log);
+        environment.set(kPackageToolExitCodeVariable, L"0");
+        WindowsBuild build(L"22631");
+        ASSERT_EQ(runInstaller(kSigned, L"/S /ALLUSERS /D=" + everyone).exitCode, 0u);
+        ASSERT_EQ(runInstaller(kSigned, L"/S /CURRENTUSER /D=" + mine).exitCode, 0u);
+        EXPECT_EQ(takeToolCalls(log), (std::vector<std::wstring>{toolCall(everyone, Step::provision), toolCall(mine, Step::add)}));
+
+        const HKEY first = perUserFirst ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        const HKEY second = perUserFirst ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        ASSERT_TRUE(runUninstallAndWait(readString(first, kUninstallKey, L"QuietUninstallString"), first));
+        const std::vector<std::wstring> removedFirst =
+            perUserFirst ? std::vector<std::wstring>{toolCall(mine, Step::remove), toolCall(everyone, Step::add)}
+                         : std::vector<std::wstring>{toolCall(everyone, Step::deprovision), toolCall(mine, Step::add)};
+        EXPECT_EQ(takeToolCalls(log), removedFirst);
+        ASSERT_TRUE(runUninstallAndWait(readString(second, kUninstallKey, L"QuietUninstallString"), second));
+        const std::wstring removedSecond =
+            perUserFirst ? toolCall(everyone, Step::deprovision) : toolCall(mine, Step::remove);
+        EXPECT_EQ(takeToolCalls(log), std::vector<std::wstring>{removedSecond});
+    }
+}
