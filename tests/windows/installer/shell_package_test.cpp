@@ -192,7 +192,8 @@ TEST(ShellPackage, BesideTheOtherModeEachRemovalGivesTheOtherItsPackageBack) {
         WindowsBuild build(L"22631");
         ASSERT_EQ(runInstaller(kSigned, L"/S /ALLUSERS /D=" + everyone).exitCode, 0u);
         ASSERT_EQ(runInstaller(kSigned, L"/S /CURRENTUSER /D=" + mine).exitCode, 0u);
-        EXPECT_EQ(takeToolCalls(log), (std::vector<std::wstring>{toolCall(everyone, Step::provision), toolCall(mine, Step::add)}));
+        EXPECT_EQ(takeToolCalls(log), (std::vector<std::wstring>{toolCall(everyone, Step::protectNew),
+                                                               toolCall(everyone, Step::provision), toolCall(mine, Step::add)}));
 
         const HKEY first = perUserFirst ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
         const HKEY second = perUserFirst ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
