@@ -76,6 +76,18 @@ struct Machine {
     // removes a file from `files` and notes "DeleteFile <path>" in `calls`.
     std::optional<WideString> temporaryDirectory = WideString(u"C:\\Users\\someone\\AppData\\Local\\Temp\\");
 
+    // The class-data sharing archives: a file's write time (its size is its
+    // bytes'), the free space, the named mutexes this process took and those
+    // other processes hold.
+    std::map<WideString, std::uint64_t> fileTimes;
+    std::optional<std::uint64_t> freeDiskBytes = std::uint64_t{1} << 40;
+    std::set<WideString> heldMutexes;
+    std::set<WideString> mutexesHeldElsewhere;
+    // The files of the launcher's paths are the real file system's, with "\"
+    // read as "/" (the JVM tests, whose HotSpot writes the archives):
+    // pathExists, reading, listing, deleting and the archive operations.
+    bool realFiles = false;
+
     // Environment, system, registry
     std::map<WideString, WideString> environment;
     std::optional<WideString> systemDirectory = WideString(u"C:\\Windows\\system32");
@@ -120,6 +132,15 @@ struct Machine {
     // A path as the process sees it: relative paths resolve against the current directory.
     WideString resolve(const WideString& path) const;
 };
+
+// The real file system behind the launcher's paths (Machine::realFiles).
+namespace real {
+std::string path(const WideString& launcherPath);  // "\" read as "/"
+bool exists(const WideString& path);
+varkel::platform::FileReadStatus readWholeFile(const WideString& path, std::string& bytes);
+varkel::platform::DirectoryListing listDirectory(const WideString& pattern);  // "<folder>\<prefix>*"
+bool deleteFile(const WideString& path);
+}  // namespace real
 
 // The machine the fake platform serves; reset before each test.
 Machine& machine();

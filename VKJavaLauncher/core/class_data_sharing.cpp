@@ -1,0 +1,271 @@
+#include "class_data_sharing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "command_line.h"
+#include "java_version.h"
+#include "messages.h"
+#include "platform.h"
+
+namespace varkel {
+
+namespace {
+
+// Dynamic archives are made by HotSpot 13 and later; on Windows they map
+// reliably only from 14 on, where the VM relocates an archive that address
+// space randomisation kept from its place.
+constexpr const char16_t* kOldestJavaWithArchives = u"14";
+// A dynamic archive's header starts with this number, written in the
+// machine's byte order once the whole archive is (HotSpot writes the header last).
+constexpr std::uint32_t kDynamicArchiveMagic = 0xF00BABA8;
+// The archive of a large program is tens of megabytes; a dump that runs out
+// of space ends the process from inside the VM.
+constexpr std::uint64_t kFreeSpaceForDump = std::uint64_t{512} << 20;
+constexpr std::int32_t kLargeHeapMegabytes = 32 * 1024;
+
+// The files of one archive: "<installation>-<key>" and one of these.
+constexpr const char16_t* kArchiveExtension = u".jsa";
+constexpr const char16_t* kSizeExtension = u".size";  // the archive's size when it was taken into use
+constexpr const char16_t* kDumpExtension = u".tmp";   // what the dump start's VM writes at its exit
+constexpr const char16_t* kTriedExtension = u".tried";  // one attempt per key
+constexpr const char16_t* kLogExtension = u".log";      // the VM's CDS messages
+
+// Options of the user's or the environment's that change or switch off
+// sharing in ways the launcher cannot foresee.
+constexpr const char* kConflictingOptionParts[] = {"Share", "Archive", "-XX:Flags", "VMOptionsFile", "--patch-module",
+                                                   "--upgrade-module-path", "--limit-modules"};
+constexpr const char16_t* kOptionEnvironment[] = {u"JAVA_TOOL_OPTIONS", u"_JAVA_OPTIONS"};
+
+bool isSet(const std::optional<WideString>& value) { return value && !value->empty(); }
+
+WideString hexText(std::uint64_t value) {
+    static const char16_t kHexDigits[] = u"0123456789abcdef";
+    WideString text(16, u'0');
+    for (std::size_t i = 16; i-- > 0; value >>= 4) text[i] = kHexDigits[value & 15];
+    return text;
+}
+
+// FNV-1a over the UTF-16 code units: a short, stable name for a long text.
+WideString nameHash(WideView text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (char16_t unit : text) {
+        for (int shift : {0, 8}) {
+            hash ^= static_cast<std::uint8_t>(unit >> shift);
+            hash *= 0x100000001b3ULL;
+        }
+    }
+    return hexText(hash);
+}
+
+WideString decimal(std::uint64_t value) { return widenAscii(std::to_string(value)); }
+
+// A path as HotSpot receives it in an option: printable ASCII only, because
+// the VM reads option bytes in the system's code page, and never a double
+// quote, which ends the -Xlog file name.
+bool isPlainAsciiPath(WideView path) {
+    return std::all_of(path.begin(), path.end(), [](char16_t c) { return c >= 0x20 && c < 0x7F && c != u'"'; });
+}
+
+bool conflictsWithSharing(const std::optional<WideString>& extraOptions) {
+    if (extraOptions) {
+        for (const WideString& option : splitArguments(*extraOptions)) {
+            std::string narrow = toNarrow(option);
+            for (const char* part : kConflictingOptionParts)
+                if (narrow.find(part) != std::string::npos) return true;
+        }
+    }
+    for (const char16_t* name : kOptionEnvironment)
+        if (isSet(platform::environmentVariable(name))) return true;
+    return false;
+}
+
+std::optional<JavaVersion> runtimeVersion(const WideString& javaHome) {
+    std::string bytes;
+    if (platform::readFileStart(javaHome + u"\\" + text::kReleaseFile, 16 * 1024, bytes) != platform::FileReadStatus::ok)
+        return std::nullopt;
+    return releaseFileJavaVersion(bytes);
+}
+
+// "missing", an empty or a non-empty directory, or a file's size and time.
+enum class EntryKind { missing, emptyDirectory, fullDirectory, file };
+
+EntryKind entryKind(const WideString& path, const std::optional<platform::FileState>& state) {
+    if (!state) return EntryKind::missing;
+    if (!state->isDirectory) return EntryKind::file;
+    for (const platform::DirectoryEntry& entry : platform::listDirectory(path + u"\\*").entries)
+        if (entry.name != u"." && entry.name != u"..") return EntryKind::fullDirectory;
+    return EntryKind::emptyDirectory;
+}
+
+WideString stateText(const std::optional<platform::FileState>& state) {
+    return state ? decimal(state->size) + u"." + decimal(state->writeTime) : WideString(u"-");
+}
+
+// Everything that makes an archive valid, as one text, and what the dump
+// start must avoid: a non-empty directory before the last file of the class
+// path makes HotSpot's dump end the process.
+struct ArchiveFacts {
+    WideString keyText;
+    bool fullDirectoryBeforeLastFile = false;
+    bool unknownFileOnClassPath = false;
+};
+
+void describeClassPath(const std::vector<WideString>& classPath, ArchiveFacts& facts) {
+    bool fullDirectorySeen = false;
+    for (const WideString& entry : classPath) {
+        std::optional<platform::FileState> state = platform::fileState(entry);
+        EntryKind kind = entryKind(entry, state);
+        facts.keyText += u"cp=" + entry + u"|" + decimal(static_cast<int>(kind)) + u"|" +
+                         (kind == EntryKind::file ? stateText(state) : WideString()) + u"\n";
+        if (kind == EntryKind::fullDirectory) fullDirectorySeen = true;
+        if (kind != EntryKind::file) continue;
+        if (fullDirectorySeen) facts.fullDirectoryBeforeLastFile = true;
+        if (!endsWithIgnoreCase(entry, u".jar")) facts.unknownFileOnClassPath = true;
+    }
+}
+
+struct ArchivePaths {
+    WideString folder;
+    WideString installationPrefix;  // "<installation>-"
+    WideString base;                // folder\<installation>-<key>
+    WideString path(const char16_t* extension) const { return base + extension; }
+};
+
+bool hasWholeHeader(const WideString& archive) {
+    std::string bytes;
+    if (platform::readFileStart(archive, sizeof(std::uint32_t), bytes) != platform::FileReadStatus::ok ||
+        bytes.size() != sizeof(std::uint32_t))
+        return false;
+    std::uint32_t magic = 0;
+    std::memcpy(&magic, bytes.data(), sizeof magic);
+    return magic == kDynamicArchiveMagic;
+}
+
+// A whole header and the size the archive had when it was taken into use:
+// a truncated archive can crash the VM while it starts.
+bool isUsableArchive(const ArchivePaths& paths) {
+    std::optional<platform::FileState> state = platform::fileState(paths.path(kArchiveExtension));
+    std::string recordedSize;
+    return state && !state->isDirectory && hasWholeHeader(paths.path(kArchiveExtension)) &&
+           platform::readWholeFile(paths.path(kSizeExtension), recordedSize) == platform::FileReadStatus::ok &&
+           recordedSize == std::to_string(state->size);
+}
+
+// The archive an earlier start's VM wrote at its exit becomes the archive,
+// once its header says it is whole; a dump that did not finish is removed.
+bool takeDumpIntoUse(const ArchivePaths& paths) {
+    const WideString dump = paths.path(kDumpExtension);
+    std::optional<platform::FileState> state = platform::fileState(dump);
+    if (!state) return false;
+    if (!hasWholeHeader(dump)) {
+        platform::deleteReadOnlyFile(dump);
+        return false;
+    }
+    platform::deleteReadOnlyFile(paths.path(kSizeExtension));
+    return platform::createNewFile(paths.path(kSizeExtension), std::to_string(state->size)) &&
+           platform::renameFile(dump, paths.path(kArchiveExtension));
+}
+
+// The archives of this installation made for other keys (another runtime,
+// a changed program) are of no further use.
+void deleteOtherArchives(const ArchivePaths& paths) {
+    const WideString ownName = paths.base.substr(paths.folder.size() + 1);
+    for (const platform::DirectoryEntry& entry :
+         platform::listDirectory(paths.folder + u"\\" + paths.installationPrefix + u"*").entries) {
+        if (entry.isDirectory || entry.name.compare(0, ownName.size(), ownName) == 0) continue;
+        platform::deleteReadOnlyFile(paths.folder + u"\\" + entry.name);
+    }
+}
+
+std::string narrowOption(const char* prefix, const WideString& path) { return prefix + toNarrow(path); }
+
+// The VM's CDS messages go to the log beside the archives (appended, never
+// rotated: two Varkels may write it at once) instead of standard output.
+void addLogOptions(const ArchivePaths& paths, std::vector<std::string>& options) {
+    options.push_back(narrowOption("-Xlog:cds*=warning,class+path*=warning:file=\"", paths.path(kLogExtension)) +
+                      "\"::filecount=0");
+    options.emplace_back("-Xlog:cds*=off,class+path*=off:stdout");
+}
+
+ClassDataSharingPlan planned(ClassDataSharingUse use, const ArchivePaths& paths) {
+    ClassDataSharingPlan plan;
+    // HotSpot fails to start when it cannot open the log it is given.
+    if (!platform::openForAppend(paths.path(kLogExtension))) return plan;
+    plan.use = use;
+    plan.archiveBase = paths.base;
+    if (use == ClassDataSharingUse::use)
+        plan.options.push_back(narrowOption("-XX:SharedArchiveFile=", paths.path(kArchiveExtension)));
+    else
+        plan.options.push_back(narrowOption("-XX:ArchiveClassesAtExit=", paths.path(kDumpExtension)));
+    addLogOptions(paths, plan.options);
+    return plan;
+}
+
+bool mayDump(const ArchiveFacts& facts, const ArchivePaths& paths) {
+    if (facts.fullDirectoryBeforeLastFile) return false;
+    if (platform::pathExists(paths.path(kTriedExtension))) return false;  // tried once: never again
+    std::optional<std::uint64_t> freeBytes = platform::freeDiskBytes(paths.folder);
+    if (!freeBytes || *freeBytes < kFreeSpaceForDump) return false;
+    // The marker is the attempt, and proves the folder writable.
+    return platform::createNewFile(paths.path(kTriedExtension), std::string());
+}
+
+}  // namespace
+
+ClassDataSharingInputs classDataSharingInputs(const LaunchContext& ctx, const std::vector<WideString>& classPath) {
+    return {ctx.exeDirectory, ctx.jvmLibraryPath, classPath, ctx.config.maxMemoryMegabytes >= kLargeHeapMegabytes,
+            ctx.config.jvmExtraOptions};
+}
+
+ClassDataSharingPlan planClassDataSharing(const ClassDataSharingInputs& inputs) {
+    const ClassDataSharingPlan none;
+    if (conflictsWithSharing(inputs.jvmExtraOptions)) return none;
+    std::optional<WideString> localAppData = platform::environmentVariable(u"LOCALAPPDATA");
+    if (!isSet(localAppData) || !isPlainAsciiPath(*localAppData)) return none;
+
+    // <home>\bin\server\jvm.dll, and the runtime's base archive beside it.
+    const WideString javaHome = removeFileSpec(removeFileSpec(removeFileSpec(inputs.jvmLibraryPath)));
+    std::optional<JavaVersion> version = runtimeVersion(javaHome);
+    std::optional<JavaVersion> oldest = parseJavaVersion(kOldestJavaWithArchives);
+    if (!version || !oldest || compareJavaVersions(*version, *oldest) < 0) return none;
+    const WideString baseArchive = removeFileSpec(inputs.jvmLibraryPath) + u"\\classes.jsa";
+    std::optional<platform::FileState> baseState = platform::fileState(baseArchive);
+    std::optional<platform::FileState> jvmState = platform::fileState(inputs.jvmLibraryPath);
+    if (!baseState || !jvmState) return none;
+
+    ArchiveFacts facts;
+    facts.keyText = u"java=" + version->text + u"\njvm=" + inputs.jvmLibraryPath + u"|" + stateText(jvmState) +
+                    u"\nbase=" + stateText(baseState) + u"\ndir=" + inputs.exeDirectory + u"\n";
+    describeClassPath(inputs.classPath, facts);
+    if (facts.unknownFileOnClassPath) return none;
+    facts.keyText += u"heap32g=" + decimal(inputs.largeHeap ? 1 : 0) + u"\nextra=" + inputs.jvmExtraOptions.value_or(u"");
+
+    ArchivePaths paths;
+    paths.folder = *localAppData + u"\\Varkel\\cds";
+    paths.installationPrefix = nameHash(inputs.exeDirectory) + u"-";
+    paths.base = paths.folder + u"\\" + paths.installationPrefix + nameHash(facts.keyText);
+
+    if (isUsableArchive(paths)) return planned(ClassDataSharingUse::use, paths);
+    if (!platform::createDirectory(*localAppData + u"\\Varkel") || !platform::createDirectory(paths.folder)) return none;
+    // Held until the process ends: the dump runs in the VM's exit.
+    std::optional<platform::UserIdentity> user = platform::currentUser();
+    if (!user) return none;
+    WideString mutexName = u"Global\\Varkel.ClassDataSharing." +
+                           nameHash(WideString(user->sid.begin(), user->sid.end())) + u"." +
+                           paths.base.substr(paths.folder.size() + 1);
+    if (!platform::holdNamedMutex(mutexName)) return none;  // another Varkel of this user makes it now
+    if (takeDumpIntoUse(paths)) return planned(ClassDataSharingUse::use, paths);
+    if (!mayDump(facts, paths)) return none;
+    deleteOtherArchives(paths);
+    return planned(ClassDataSharingUse::make, paths);
+}
+
+void insertClassDataSharingOptions(std::vector<std::string>& jvmOptions, const ClassDataSharingPlan& plan) {
+    auto place = std::find(jvmOptions.begin(), jvmOptions.end(), text::kLibraryPathOption);
+    if (place != jvmOptions.end()) ++place;
+    jvmOptions.insert(place, plan.options.begin(), plan.options.end());
+}
+
+}  // namespace varkel

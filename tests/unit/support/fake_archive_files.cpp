@@ -1,0 +1,147 @@
+// The fake platform's archive operations (CLASS_DATA_SHARING=1): over the
+// machine's tables, or over the real file system for the JVM tests, where
+// HotSpot itself writes and reads the archives.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "fake_platform.h"
+
+namespace fs = std::filesystem;
+
+namespace fake::real {
+
+std::string path(const WideString& launcherPath) {
+    std::string text = varkel::toUtf8(launcherPath);
+    for (char& c : text)
+        if (c == '\\') c = '/';
+    return text;
+}
+
+bool exists(const WideString& launcherPath) { return ::access(path(launcherPath).c_str(), F_OK) == 0; }
+
+varkel::platform::FileReadStatus readWholeFile(const WideString& launcherPath, std::string& bytes) {
+    std::ifstream in(path(launcherPath), std::ios::binary);
+    if (!in) return varkel::platform::FileReadStatus::openFailed;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return varkel::platform::FileReadStatus::ok;
+}
+
+varkel::platform::DirectoryListing listDirectory(const WideString& pattern) {
+    varkel::platform::DirectoryListing listing;
+    fs::path full(path(pattern));
+    std::string prefix = full.filename().string();
+    if (!prefix.empty() && prefix.back() == '*') prefix.pop_back();
+    std::error_code error;
+    fs::directory_iterator it(full.parent_path(), error);
+    if (error) return listing;
+    listing.started = true;
+    for (const fs::directory_entry& entry : it) {
+        std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            listing.entries.push_back({varkel::fromUtf8(name), entry.is_directory()});
+    }
+    listing.endError = 18;  // ERROR_NO_MORE_FILES
+    return listing;
+}
+
+bool deleteFile(const WideString& launcherPath) { return ::unlink(path(launcherPath).c_str()) == 0; }
+
+}  // namespace fake::real
+
+namespace varkel::platform {
+
+std::optional<FileState> fileState(const WideString& path) {
+    auto& m = fake::machine();
+    if (m.realFiles) {
+        struct stat info {};
+        if (::stat(fake::real::path(path).c_str(), &info) != 0) return std::nullopt;
+        return FileState{static_cast<std::uint64_t>(info.st_size),
+                         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                             static_cast<std::uint64_t>(info.st_mtim.tv_nsec),
+                         S_ISDIR(info.st_mode)};
+    }
+    WideString full = m.resolve(path);
+    if (auto file = m.files.find(full); file != m.files.end()) return FileState{file->second.size(), m.fileTimes[full], false};
+    if (m.existingPaths.count(full)) return FileState{0, 0, true};
+    return std::nullopt;
+}
+
+bool createDirectory(const WideString& path) {
+    auto& m = fake::machine();
+    m.calls.push_back("CreateDirectory " + toUtf8(path));
+    if (m.realFiles) {
+        std::error_code error;
+        fs::create_directory(fake::real::path(path), error);
+        return fs::is_directory(fake::real::path(path));
+    }
+    if (m.files.count(m.resolve(path))) return false;
+    m.existingPaths.insert(m.resolve(path));
+    return true;
+}
+
+bool createNewFile(const WideString& path, const std::string& bytes) {
+    auto& m = fake::machine();
+    if (m.realFiles) {
+        if (fake::real::exists(path)) return false;
+        std::ofstream out(fake::real::path(path), std::ios::binary);
+        return static_cast<bool>(out << bytes);
+    }
+    return m.files.emplace(m.resolve(path), bytes).second;
+}
+
+bool openForAppend(const WideString& path) {
+    auto& m = fake::machine();
+    if (m.realFiles) return static_cast<bool>(std::ofstream(fake::real::path(path), std::ios::app));
+    m.files.emplace(m.resolve(path), std::string());
+    return true;
+}
+
+bool renameFile(const WideString& from, const WideString& to) {
+    auto& m = fake::machine();
+    if (m.realFiles) {
+        if (fake::real::exists(to)) return false;  // MoveFileExW without REPLACE_EXISTING
+        return ::rename(fake::real::path(from).c_str(), fake::real::path(to).c_str()) == 0;
+    }
+    auto file = m.files.find(m.resolve(from));
+    if (file == m.files.end() || m.files.count(m.resolve(to))) return false;
+    m.files[m.resolve(to)] = file->second;
+    m.files.erase(file);
+    return true;
+}
+
+bool deleteReadOnlyFile(const WideString& path) { return deleteFile(path); }
+
+std::optional<std::uint64_t> freeDiskBytes(const WideString& folder) {
+    auto& m = fake::machine();
+    if (!m.realFiles) return m.freeDiskBytes;
+    struct statvfs info {};
+    if (::statvfs(fake::real::path(folder).c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+bool holdNamedMutex(const WideString& name) {
+    auto& m = fake::machine();
+    m.calls.push_back("CreateMutex " + toUtf8(name));
+    if (m.realFiles) {
+        // Across the test's processes: a lock on a file named after the mutex,
+        // held until the process ends.
+        fs::path lock = fs::temp_directory_path() / ("varkel-fake-mutex-" + std::to_string(std::hash<WideString>{}(name)));
+        int descriptor = ::open(lock.c_str(), O_CREAT | O_RDWR, 0600);
+        if (descriptor < 0) return false;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+        ::close(descriptor);
+        return false;
+    }
+    if (m.mutexesHeldElsewhere.count(name) || m.heldMutexes.count(name)) return false;
+    m.heldMutexes.insert(name);
+    return true;
+}
+
+}  // namespace varkel::platform
