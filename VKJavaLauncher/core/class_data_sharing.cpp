@@ -104,25 +104,24 @@ WideString stateText(const std::optional<platform::FileState>& state) {
 }
 
 // Everything that makes an archive valid, as one text, and what the dump
-// start must avoid: a non-empty directory before the last file of the class
-// path makes HotSpot's dump end the process.
+// start must avoid: a non-empty directory on the class path up to the last
+// entry a class came from makes HotSpot's dump end the process. Which entries
+// the classes come from is known only at the end, so any non-empty directory
+// counts.
 struct ArchiveFacts {
     WideString keyText;
-    bool fullDirectoryBeforeLastFile = false;
+    bool fullDirectory = false;
     bool unknownFileOnClassPath = false;
 };
 
 void describeClassPath(const std::vector<WideString>& classPath, ArchiveFacts& facts) {
-    bool fullDirectorySeen = false;
     for (const WideString& entry : classPath) {
         std::optional<platform::FileState> state = platform::fileState(entry);
         EntryKind kind = entryKind(entry, state);
         facts.keyText += u"cp=" + entry + u"|" + decimal(static_cast<int>(kind)) + u"|" +
                          (kind == EntryKind::file ? stateText(state) : WideString()) + u"\n";
-        if (kind == EntryKind::fullDirectory) fullDirectorySeen = true;
-        if (kind != EntryKind::file) continue;
-        if (fullDirectorySeen) facts.fullDirectoryBeforeLastFile = true;
-        if (!endsWithIgnoreCase(entry, u".jar")) facts.unknownFileOnClassPath = true;
+        if (kind == EntryKind::fullDirectory) facts.fullDirectory = true;
+        if (kind == EntryKind::file && !endsWithIgnoreCase(entry, u".jar")) facts.unknownFileOnClassPath = true;
     }
 }
 
@@ -204,7 +203,7 @@ ClassDataSharingPlan planned(ClassDataSharingUse use, const ArchivePaths& paths)
 }
 
 bool mayDump(const ArchiveFacts& facts, const ArchivePaths& paths) {
-    if (facts.fullDirectoryBeforeLastFile) return false;
+    if (facts.fullDirectory) return false;
     if (platform::pathExists(paths.path(kTriedExtension))) return false;  // tried once: never again
     std::optional<std::uint64_t> freeBytes = platform::freeDiskBytes(paths.folder);
     if (!freeBytes || *freeBytes < kFreeSpaceForDump) return false;

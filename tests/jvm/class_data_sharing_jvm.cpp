@@ -107,28 +107,28 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class ClassDataSharing : public ::testing::TestWithParam<Row> {
 public:
-    fs::path dir_, install_, appData_, jar_, jvm_ = VARKEL_TEST_LIBJVM;
-    std::vector<fs::path> classPath_;
+    fs::path dir, install, appData, jar, jvm = VARKEL_TEST_LIBJVM;
+    std::vector<fs::path> classPath;
 
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("varkel-cds-" + std::to_string(getpid()) + "-" + GetParam().name);
-        fs::remove_all(dir_);
-        install_ = dir_ / "install";
-        appData_ = dir_ / "appdata";
-        fs::create_directories(install_ / "jar");
-        fs::create_directories(appData_);
-        jar_ = install_ / "jar" / "varkel.jar";
-        fs::copy_file(VARKEL_TEST_JAR, jar_);
+        dir = fs::temp_directory_path() / ("varkel-cds-" + std::to_string(getpid()) + "-" + GetParam().name);
+        fs::remove_all(dir);
+        install = dir / "install";
+        appData = dir / "appdata";
+        fs::create_directories(install / "jar");
+        fs::create_directories(appData);
+        jar = install / "jar" / "varkel.jar";
+        fs::copy_file(VARKEL_TEST_JAR, jar);
         // As the launcher's default class path: class folders that do not
         // exist, then the program's jar.
-        classPath_ = {install_ / "classes", install_ / "parsers" / "classes", jar_};
+        classPath = {install / "classes", install / "parsers" / "classes", jar};
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        fs::remove_all(dir, ignored);
     }
 
-    fs::path cdsFolder() const { return appData_ / "Varkel" / "cds"; }
+    fs::path cdsFolder() const { return appData / "Varkel" / "cds"; }
     std::vector<fs::path> archiveFiles(const std::string& extension) const {
         std::vector<fs::path> found;
         std::error_code error;
@@ -145,17 +145,17 @@ public:
         std::ifstream in(archive, std::ios::binary);
         unsigned char magic[4] = {};
         in.read(reinterpret_cast<char*>(magic), 4);
-        return magic[0] == 0xA8 && magic[1] == 0xBA && magic[2] == 0x0B && magic[3] == 0xF0;
+        return magic[0] == 0xA8 && magic[1] == 0xAB && magic[2] == 0x0B && magic[3] == 0xF0;
     }
 
     // Starts the child; returns its process id.
     pid_t spawn(int index, const std::string& control) {
-        std::string classPath;
-        for (const fs::path& entry : classPath_) classPath += (classPath.empty() ? "" : ":") + entry.string();
-        setenv("VK_CDS_INSTALL", install_.c_str(), 1);
-        setenv("VK_CDS_APPDATA", appData_.c_str(), 1);
-        setenv("VK_CDS_JVM", jvm_.c_str(), 1);
-        setenv("VK_CDS_CLASSPATH", classPath.c_str(), 1);
+        std::string joined;
+        for (const fs::path& entry : classPath) joined += (joined.empty() ? "" : ":") + entry.string();
+        setenv("VK_CDS_INSTALL", install.c_str(), 1);
+        setenv("VK_CDS_APPDATA", appData.c_str(), 1);
+        setenv("VK_CDS_JVM", jvm.c_str(), 1);
+        setenv("VK_CDS_CLASSPATH", joined.c_str(), 1);
         setenv("VK_CDS_CONTROL", control.c_str(), 1);
         setenv("VK_CDS_OPTIONS", optionsFile(index).c_str(), 1);
         std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -170,7 +170,7 @@ public:
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);  // a crash is no exit code
     }
-    fs::path optionsFile(int index) const { return dir_ / ("options-" + std::to_string(index) + ".txt"); }
+    fs::path optionsFile(int index) const { return dir / ("options-" + std::to_string(index) + ".txt"); }
     std::vector<std::string> options(int index) const {
         std::ifstream in(optionsFile(index));
         std::vector<std::string> lines;
@@ -200,10 +200,10 @@ public:
 
     // One start to its end: its options as expected, its exit code the
     // program's. The program's classes come from the archive exactly when it is used.
-    int starts_ = 0;
+    int starts = 0;
     void start(Expect expect, const std::string& control = "-Dvarkel.test.return=7", int exitCode = 7) {
-        int index = starts_++;
-        fs::path classLoads = dir_ / ("class-load-" + std::to_string(index) + ".txt");
+        int index = starts++;
+        fs::path classLoads = dir / ("class-load-" + std::to_string(index) + ".txt");
         std::string log = "-Xlog:class+load=info:file=" + classLoads.string();
         EXPECT_EQ(exitCodeOf(spawn(index, control + " " + log)), exitCode) << "start " << index;
         expectOptions(index, expect);
@@ -238,7 +238,7 @@ const Row kRows[] = {
          t.start(Expect::make);
          t.start(Expect::use);
          fs::path old = t.onlyFile(".jsa");
-         touch(t.jar_);
+         touch(t.jar);
          t.start(Expect::make);
          EXPECT_FALSE(fs::exists(old));
          EXPECT_TRUE(t.archiveFiles(".jsa").empty());
@@ -246,8 +246,8 @@ const Row kRows[] = {
      }},
     {"non_empty_class_directory_before_the_jar",
      [](ClassDataSharing& t) {
-         fs::create_directories(t.classPath_[0]);
-         std::ofstream(t.classPath_[0] / "readme.txt") << "not a class";
+         fs::create_directories(t.classPath[0]);
+         std::ofstream(t.classPath[0] / "readme.txt") << "not a class";
          t.start(Expect::none);
          t.start(Expect::none);
      }},
@@ -255,16 +255,16 @@ const Row kRows[] = {
      [](ClassDataSharing& t) {
          // A copy of the runtime's layout without its base archive.
          fs::path home = fs::path(VARKEL_TEST_LIBJVM).parent_path().parent_path().parent_path();
-         fs::path copy = t.dir_ / "runtime";
+         fs::path copy = t.dir / "runtime";
          fs::create_directories(copy / "lib" / "server");
          fs::copy_file(home / "release", copy / "release");
          fs::create_symlink(VARKEL_TEST_LIBJVM, copy / "lib" / "server" / "libjvm.so");
-         t.jvm_ = copy / "lib" / "server" / "libjvm.so";
+         t.jvm = copy / "lib" / "server" / "libjvm.so";
          t.start(Expect::none);
      }},
     {"folder_that_cannot_be_made",
      [](ClassDataSharing& t) {
-         std::ofstream(t.appData_ / "Varkel") << "a file where the folder would be";
+         std::ofstream(t.appData / "Varkel") << "a file where the folder would be";
          t.start(Expect::none);
      }},
     {"half_written_dump_is_never_used_nor_tried_again",
@@ -290,9 +290,9 @@ const Row kRows[] = {
      [](ClassDataSharing& t) {
          // The first stays in its JVM for a while (a worker thread), holding
          // the archive's mutex; the second starts meanwhile.
-         fs::path report = t.dir_ / "first-report.txt";
+         fs::path report = t.dir / "first-report.txt";
          pid_t first = t.spawn(100, "-Dvarkel.test.report=" + report.string() + " -Dvarkel.test.marker=" +
-                                        (t.dir_ / "worker").string() + " -Dvarkel.test.delay=3000");
+                                        (t.dir / "worker").string() + " -Dvarkel.test.delay=3000");
          for (int i = 0; i < 200 && !fs::exists(report); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
          ASSERT_TRUE(fs::exists(report)) << "the first start's program did not run";
          t.start(Expect::none);

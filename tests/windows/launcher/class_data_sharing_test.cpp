@@ -58,7 +58,7 @@ TEST(ClassDataSharing, OptionsFolderNamesMutexAndCleanup) {
 
     // The dump written at the first's exit (a whole header, read-only as the
     // VM leaves it) is taken into use by the next start.
-    wintest::writeFileBytes(base + L".tmp", std::string("\xA8\xBA\x0B\xF0", 4) + std::string(60, 'x'));
+    wintest::writeFileBytes(base + L".tmp", std::string("\xA8\xAB\x0B\xF0", 4) + std::string(60, 'x'));
     SetFileAttributesW((base + L".tmp").c_str(), FILE_ATTRIBUTE_READONLY);
     Launch using = launch(installation);
     EXPECT_EQ(using.run.exitCode, 0u);
