@@ -32,6 +32,10 @@ constexpr const char16_t* kDumpExtension = u".tmp";   // what the dump start's V
 constexpr const char16_t* kTriedExtension = u".tried";  // one attempt per key
 constexpr const char16_t* kLogExtension = u".log";      // the VM's CDS messages
 
+// The named mutex of a dump: this and the archive's path (the folder is the
+// user's, so one name per archive of each user, across logon sessions).
+constexpr const char16_t* kDumpMutexPrefix = u"Global\\Varkel.ClassDataSharing:";
+
 // Options of the user's or the environment's that change or switch off
 // sharing in ways the launcher cannot foresee.
 constexpr const char* kConflictingOptionParts[] = {"Share", "Archive", "-XX:Flags", "VMOptionsFile", "--patch-module",
@@ -178,6 +182,13 @@ void deleteOtherArchives(const ArchivePaths& paths) {
     }
 }
 
+// A name the system cannot take (longer than it allows) means no archive.
+WideString dumpMutexName(const ArchivePaths& paths) {
+    WideString path = paths.base;  // a backslash would name a namespace
+    std::replace(path.begin(), path.end(), u'\\', u'/');
+    return kDumpMutexPrefix + path;
+}
+
 std::string narrowOption(const char* prefix, const WideString& path) { return prefix + toNarrow(path); }
 
 // The VM's CDS messages go to the log beside the archives (appended, never
@@ -249,12 +260,7 @@ ClassDataSharingPlan planClassDataSharing(const ClassDataSharingInputs& inputs) 
     if (isUsableArchive(paths)) return planned(ClassDataSharingUse::use, paths);
     if (!platform::createDirectory(*localAppData + u"\\Varkel") || !platform::createDirectory(paths.folder)) return none;
     // Held until the process ends: the dump runs in the VM's exit.
-    std::optional<platform::UserIdentity> user = platform::currentUser();
-    if (!user) return none;
-    WideString mutexName = u"Global\\Varkel.ClassDataSharing." +
-                           nameHash(WideString(user->sid.begin(), user->sid.end())) + u"." +
-                           paths.base.substr(paths.folder.size() + 1);
-    if (!platform::holdNamedMutex(mutexName)) return none;  // another Varkel of this user makes it now
+    if (!platform::holdNamedMutex(dumpMutexName(paths))) return none;  // another Varkel of this user makes it now
     if (takeDumpIntoUse(paths)) return planned(ClassDataSharingUse::use, paths);
     if (!mayDump(facts, paths)) return none;
     deleteOtherArchives(paths);

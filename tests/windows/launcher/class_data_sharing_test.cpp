@@ -5,6 +5,8 @@
 // shown natively against the real JVM.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "launcher_fixture.h"
 
 namespace launchertest {
@@ -57,12 +59,21 @@ TEST(ClassDataSharing, OptionsFolderNamesMutexAndCleanup) {
     EXPECT_TRUE(wintest::fileExists(base + L".log"));
 
     // The dump written at the first's exit (a whole header, read-only as the
-    // VM leaves it) is taken into use by the next start.
+    // VM leaves it) is taken into use by the next start, but not while
+    // another process holds the archive's mutex: that start passes nothing.
     wintest::writeFileBytes(base + L".tmp", std::string("\xA8\xAB\x0B\xF0", 4) + std::string(60, 'x'));
     SetFileAttributesW((base + L".tmp").c_str(), FILE_ATTRIBUTE_READONLY);
-    Launch using = launch(installation);
-    EXPECT_EQ(using.run.exitCode, 0u);
-    EXPECT_EQ(expectArchiveOptions(using.record.options(), kUsePrefix, folder, L".jsa"), base);
+    std::wstring mutexName = base;
+    std::replace(mutexName.begin(), mutexName.end(), L'\\', L'/');
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, (L"Global\\Varkel.ClassDataSharing:" + mutexName).c_str());
+    ASSERT_NE(mutex, nullptr);
+    Launch whileHeld = launch(installation);
+    CloseHandle(mutex);
+    EXPECT_EQ(whileHeld.record.options().size(), 6u);
+    EXPECT_TRUE(wintest::fileExists(base + L".tmp"));
+    Launch taken = launch(installation);
+    EXPECT_EQ(taken.run.exitCode, 0u);
+    EXPECT_EQ(expectArchiveOptions(taken.record.options(), kUsePrefix, folder, L".jsa"), base);
     EXPECT_FALSE(wintest::fileExists(base + L".tmp"));
     EXPECT_EQ(wintest::readFileBytes(base + L".size"), "64");
 
