@@ -1,6 +1,6 @@
-// The fake platform's archive operations (CLASS_DATA_SHARING=1): over the
-// machine's tables, or over the real file system for the JVM tests, where
-// HotSpot itself writes and reads the archives.
+// The fake platform's archive operations (CLASS_DATA_SHARING=1), over the
+// real file system for the JVM tests, where HotSpot itself writes and reads
+// the archives.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -57,91 +57,59 @@ bool deleteFile(const WideString& launcherPath) { return ::unlink(path(launcherP
 
 namespace varkel::platform {
 
+// The fake machine holds no archive folder: without realFiles every
+// operation fails, and the launcher passes no archive option.
+
 std::optional<FileState> fileState(const WideString& path) {
-    auto& m = fake::machine();
-    if (m.realFiles) {
-        struct stat info {};
-        if (::stat(fake::real::path(path).c_str(), &info) != 0) return std::nullopt;
-        return FileState{static_cast<std::uint64_t>(info.st_size),
-                         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
-                             static_cast<std::uint64_t>(info.st_mtim.tv_nsec),
-                         S_ISDIR(info.st_mode)};
-    }
-    WideString full = m.resolve(path);
-    if (auto file = m.files.find(full); file != m.files.end()) return FileState{file->second.size(), m.fileTimes[full], false};
-    if (m.existingPaths.count(full)) return FileState{0, 0, true};
-    return std::nullopt;
+    struct stat info {};
+    if (!fake::machine().realFiles || ::stat(fake::real::path(path).c_str(), &info) != 0) return std::nullopt;
+    return FileState{static_cast<std::uint64_t>(info.st_size),
+                     static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u +
+                         static_cast<std::uint64_t>(info.st_mtim.tv_nsec),
+                     S_ISDIR(info.st_mode)};
 }
 
 bool createDirectory(const WideString& path) {
-    auto& m = fake::machine();
-    m.calls.push_back("CreateDirectory " + toUtf8(path));
-    if (m.realFiles) {
-        std::error_code error;
-        fs::create_directory(fake::real::path(path), error);
-        return fs::is_directory(fake::real::path(path));
-    }
-    if (m.files.count(m.resolve(path))) return false;
-    m.existingPaths.insert(m.resolve(path));
-    return true;
+    if (!fake::machine().realFiles) return false;
+    std::error_code error;
+    fs::create_directory(fake::real::path(path), error);
+    return fs::is_directory(fake::real::path(path));
 }
 
 bool createNewFile(const WideString& path, const std::string& bytes) {
-    auto& m = fake::machine();
-    if (m.realFiles) {
-        if (fake::real::exists(path)) return false;
-        std::ofstream out(fake::real::path(path), std::ios::binary);
-        return static_cast<bool>(out << bytes);
-    }
-    return m.files.emplace(m.resolve(path), bytes).second;
+    if (!fake::machine().realFiles || fake::real::exists(path)) return false;
+    std::ofstream out(fake::real::path(path), std::ios::binary);
+    return static_cast<bool>(out << bytes);
 }
 
 bool openForAppend(const WideString& path) {
-    auto& m = fake::machine();
-    if (m.realFiles) return static_cast<bool>(std::ofstream(fake::real::path(path), std::ios::app));
-    m.files.emplace(m.resolve(path), std::string());
-    return true;
+    return fake::machine().realFiles && static_cast<bool>(std::ofstream(fake::real::path(path), std::ios::app));
 }
 
 bool renameFile(const WideString& from, const WideString& to) {
-    auto& m = fake::machine();
-    if (m.realFiles) {
-        if (fake::real::exists(to)) return false;  // MoveFileExW without REPLACE_EXISTING
-        return ::rename(fake::real::path(from).c_str(), fake::real::path(to).c_str()) == 0;
-    }
-    auto file = m.files.find(m.resolve(from));
-    if (file == m.files.end() || m.files.count(m.resolve(to))) return false;
-    m.files[m.resolve(to)] = file->second;
-    m.files.erase(file);
-    return true;
+    // MoveFileExW without REPLACE_EXISTING.
+    if (!fake::machine().realFiles || fake::real::exists(to)) return false;
+    return ::rename(fake::real::path(from).c_str(), fake::real::path(to).c_str()) == 0;
 }
 
 bool deleteReadOnlyFile(const WideString& path) { return deleteFile(path); }
 
 std::optional<std::uint64_t> freeDiskBytes(const WideString& folder) {
-    auto& m = fake::machine();
-    if (!m.realFiles) return m.freeDiskBytes;
     struct statvfs info {};
-    if (::statvfs(fake::real::path(folder).c_str(), &info) != 0) return std::nullopt;
+    if (!fake::machine().realFiles || ::statvfs(fake::real::path(folder).c_str(), &info) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
+// Across the test's processes: a lock on a file named after the mutex, held
+// until the process ends.
 bool holdNamedMutex(const WideString& name) {
-    auto& m = fake::machine();
-    m.calls.push_back("CreateMutex " + toUtf8(name));
-    if (m.realFiles) {
-        // Across the test's processes: a lock on a file named after the mutex,
-        // held until the process ends.
-        fs::path lock = fs::temp_directory_path() / ("varkel-fake-mutex-" + std::to_string(std::hash<WideString>{}(name)));
-        int descriptor = ::open(lock.c_str(), O_CREAT | O_RDWR, 0600);
-        if (descriptor < 0) return false;
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
-        ::close(descriptor);
-        return false;
-    }
-    if (m.mutexesHeldElsewhere.count(name) || m.heldMutexes.count(name)) return false;
-    m.heldMutexes.insert(name);
-    return true;
+    if (!fake::machine().realFiles) return false;
+    fs::path lock = fs::temp_directory_path() / ("varkel-fake-mutex-" + std::to_string(std::hash<WideString>{}(name)));
+    int descriptor = ::open(lock.c_str(), O_CREAT | O_RDWR, 0600);
+    if (descriptor < 0) return false;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(descriptor);
+    return false;
 }
 
 }  // namespace varkel::platform

@@ -76,16 +76,10 @@ struct Machine {
     // removes a file from `files` and notes "DeleteFile <path>" in `calls`.
     std::optional<WideString> temporaryDirectory = WideString(u"C:\\Users\\someone\\AppData\\Local\\Temp\\");
 
-    // The class-data sharing archives: a file's write time (its size is its
-    // bytes'), the free space, the named mutexes this process took and those
-    // other processes hold.
-    std::map<WideString, std::uint64_t> fileTimes;
-    std::optional<std::uint64_t> freeDiskBytes = std::uint64_t{1} << 40;
-    std::set<WideString> heldMutexes;
-    std::set<WideString> mutexesHeldElsewhere;
     // The files of the launcher's paths are the real file system's, with "\"
     // read as "/" (the JVM tests, whose HotSpot writes the archives):
-    // pathExists, reading, listing, deleting and the archive operations.
+    // pathExists, reading, listing, deleting and the archive operations
+    // (which fail without it).
     bool realFiles = false;
 
     // Environment, system, registry
