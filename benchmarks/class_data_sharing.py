@@ -149,9 +149,10 @@ def lines(result):
         % ((with_ms,) + quartiles(result["with"]) + (ratio, RATIO_GOAL, "met" if ratio <= RATIO_GOAL else "**missed**")),
         "| without the key (the JDK's base archive only) | %.0f ms | %.0f–%.0f ms | 1.00 |"
         % ((without_ms,) + quartiles(result["without"])),
-        "| the one start that writes the archive (`-XX:ArchiveClassesAtExit`, %d runs) | %.0f ms | %.0f–%.0f ms | %.2f |"
-        % ((DUMP_RUNS, dump_ms) + quartiles(result["dump"]) + (dump_ms / plain_ms,)),
+        "| the one start that writes the archive (`-XX:ArchiveClassesAtExit`, %d runs) | %.0f ms | %.0f–%.0f ms | "
+        "%.2f of the %d starts without the key taken in turn with it (%.0f ms) |"
+        % ((DUMP_RUNS, dump_ms) + quartiles(result["dump"]) + (dump_ms / plain_ms, DUMP_RUNS, plain_ms)),
         "",
-        "The start that writes the archive costs %.0f ms once (%.1f MB archive), against %.0f ms for a start without "
-        "the key measured beside it." % (dump_ms - plain_ms, result["size"] / 1e6, plain_ms),
+        "The start that writes the archive costs %.0f ms once (a %.1f MB archive); every later start of the same "
+        "runtime and program is the first row." % (dump_ms - plain_ms, result["size"] / 1e6),
     ]
