@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "java_min_version.h"
 #include "java_version.h"
 #include "messages.h"
 #include "platform.h"
@@ -83,13 +84,6 @@ bool conflictsWithSharing(const std::optional<WideString>& extraOptions) {
     for (const char16_t* name : kOptionEnvironment)
         if (isSet(platform::environmentVariable(name))) return true;
     return false;
-}
-
-std::optional<JavaVersion> runtimeVersion(const WideString& javaHome) {
-    std::string bytes;
-    if (platform::readFileStart(javaHome + u"\\" + text::kReleaseFile, 16 * 1024, bytes) != platform::FileReadStatus::ok)
-        return std::nullopt;
-    return releaseFileJavaVersion(bytes);
 }
 
 // "missing", an empty or a non-empty directory, or a file's size and time.
@@ -237,7 +231,7 @@ ClassDataSharingPlan planClassDataSharing(const ClassDataSharingInputs& inputs) 
 
     // <home>\bin\server\jvm.dll, and the runtime's base archive beside it.
     const WideString javaHome = removeFileSpec(removeFileSpec(removeFileSpec(inputs.jvmLibraryPath)));
-    std::optional<JavaVersion> version = runtimeVersion(javaHome);
+    std::optional<JavaVersion> version = releaseVersion(javaHome);
     std::optional<JavaVersion> oldest = parseJavaVersion(kOldestJavaWithArchives);
     if (!version || !oldest || compareJavaVersions(*version, *oldest) < 0) return none;
     const WideString baseArchive = removeFileSpec(inputs.jvmLibraryPath) + u"\\classes.jsa";

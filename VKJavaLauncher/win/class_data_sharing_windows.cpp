@@ -64,7 +64,8 @@ bool deleteReadOnlyFile(const WideString& path) {
 
 std::optional<std::uint64_t> freeDiskBytes(const WideString& folder) {
     ULARGE_INTEGER available;
-    if (!GetDiskFreeSpaceExW(w(folder), &available, nullptr, nullptr)) return std::nullopt;
+    // A folder on a network share is named with its trailing backslash.
+    if (!GetDiskFreeSpaceExW(w(folder + u"\\"), &available, nullptr, nullptr)) return std::nullopt;
     return available.QuadPart;
 }
 
