@@ -216,6 +216,33 @@ bool mayDump(const ArchiveFacts& facts, const ArchivePaths& paths) {
     return platform::createNewFile(paths.path(kTriedExtension), std::string());
 }
 
+// The runtime's part of what an archive is made for: its version and its
+// JVM library and base archive (<home>\\bin\\server\\jvm.dll and classes.jsa
+// beside it). Absent for a runtime that cannot make or use an archive: older
+// than 14, no HotSpot with a base archive, a version that cannot be told.
+std::optional<WideString> runtimeKeyText(const WideString& jvmLibraryPath) {
+    std::optional<JavaVersion> version = releaseVersion(removeFileSpec(removeFileSpec(removeFileSpec(jvmLibraryPath))));
+    std::optional<JavaVersion> oldest = parseJavaVersion(kOldestJavaWithArchives);
+    if (!version || !oldest || compareJavaVersions(*version, *oldest) < 0) return std::nullopt;
+    std::optional<platform::FileState> baseState = platform::fileState(removeFileSpec(jvmLibraryPath) + u"\\classes.jsa");
+    std::optional<platform::FileState> jvmState = platform::fileState(jvmLibraryPath);
+    if (!baseState || !jvmState) return std::nullopt;
+    return u"java=" + version->text + u"\njvm=" + jvmLibraryPath + u"|" + stateText(jvmState) + u"\nbase=" +
+           stateText(baseState) + u"\n";
+}
+
+// Use the archive, take an earlier start's dump into use, make it, or none.
+ClassDataSharingPlan planForArchive(const ArchiveFacts& facts, const ArchivePaths& paths) {
+    if (isUsableArchive(paths)) return planned(ClassDataSharingUse::use, paths);
+    if (!platform::createDirectory(removeFileSpec(paths.folder)) || !platform::createDirectory(paths.folder)) return {};
+    // Held until the process ends: the dump runs in the VM's exit.
+    if (!platform::holdNamedMutex(dumpMutexName(paths))) return {};  // another Varkel of this user makes it now
+    if (takeDumpIntoUse(paths)) return planned(ClassDataSharingUse::use, paths);
+    if (!mayDump(facts, paths)) return {};
+    deleteOtherArchives(paths);
+    return planned(ClassDataSharingUse::make, paths);
+}
+
 }  // namespace
 
 ClassDataSharingInputs classDataSharingInputs(const LaunchContext& ctx, const std::vector<WideString>& classPath) {
@@ -224,41 +251,22 @@ ClassDataSharingInputs classDataSharingInputs(const LaunchContext& ctx, const st
 }
 
 ClassDataSharingPlan planClassDataSharing(const ClassDataSharingInputs& inputs) {
-    const ClassDataSharingPlan none;
-    if (conflictsWithSharing(inputs.jvmExtraOptions)) return none;
+    if (conflictsWithSharing(inputs.jvmExtraOptions)) return {};
     std::optional<WideString> localAppData = platform::environmentVariable(u"LOCALAPPDATA");
-    if (!isSet(localAppData) || !isPlainAsciiPath(*localAppData)) return none;
-
-    // <home>\bin\server\jvm.dll, and the runtime's base archive beside it.
-    const WideString javaHome = removeFileSpec(removeFileSpec(removeFileSpec(inputs.jvmLibraryPath)));
-    std::optional<JavaVersion> version = releaseVersion(javaHome);
-    std::optional<JavaVersion> oldest = parseJavaVersion(kOldestJavaWithArchives);
-    if (!version || !oldest || compareJavaVersions(*version, *oldest) < 0) return none;
-    const WideString baseArchive = removeFileSpec(inputs.jvmLibraryPath) + u"\\classes.jsa";
-    std::optional<platform::FileState> baseState = platform::fileState(baseArchive);
-    std::optional<platform::FileState> jvmState = platform::fileState(inputs.jvmLibraryPath);
-    if (!baseState || !jvmState) return none;
-
+    if (!isSet(localAppData) || !isPlainAsciiPath(*localAppData)) return {};
+    std::optional<WideString> runtime = runtimeKeyText(inputs.jvmLibraryPath);
+    if (!runtime) return {};
     ArchiveFacts facts;
-    facts.keyText = u"java=" + version->text + u"\njvm=" + inputs.jvmLibraryPath + u"|" + stateText(jvmState) +
-                    u"\nbase=" + stateText(baseState) + u"\ndir=" + inputs.exeDirectory + u"\n";
+    facts.keyText = *runtime + u"dir=" + inputs.exeDirectory + u"\n";
     describeClassPath(inputs.classPath, facts);
-    if (facts.unknownFileOnClassPath) return none;
+    if (facts.unknownFileOnClassPath) return {};
     facts.keyText += u"heap32g=" + decimal(inputs.largeHeap ? 1 : 0) + u"\nextra=" + inputs.jvmExtraOptions.value_or(u"");
 
     ArchivePaths paths;
     paths.folder = *localAppData + u"\\Varkel\\cds";
     paths.installationPrefix = nameHash(inputs.exeDirectory) + u"-";
     paths.base = paths.folder + u"\\" + paths.installationPrefix + nameHash(facts.keyText);
-
-    if (isUsableArchive(paths)) return planned(ClassDataSharingUse::use, paths);
-    if (!platform::createDirectory(*localAppData + u"\\Varkel") || !platform::createDirectory(paths.folder)) return none;
-    // Held until the process ends: the dump runs in the VM's exit.
-    if (!platform::holdNamedMutex(dumpMutexName(paths))) return none;  // another Varkel of this user makes it now
-    if (takeDumpIntoUse(paths)) return planned(ClassDataSharingUse::use, paths);
-    if (!mayDump(facts, paths)) return none;
-    deleteOtherArchives(paths);
-    return planned(ClassDataSharingUse::make, paths);
+    return planForArchive(facts, paths);
 }
 
 void insertClassDataSharingOptions(std::vector<std::string>& jvmOptions, const ClassDataSharingPlan& plan) {
