@@ -100,11 +100,12 @@ std::optional<std::uint64_t> freeDiskBytes(const WideString& folder) {
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-// Across the test's processes: a lock on a file named after the mutex, held
-// until the process ends.
+// Across the test's processes: a lock, held until the process ends, on a
+// file beside the path the name ends with (an archive's, in the test's folder).
 bool holdNamedMutex(const WideString& name) {
-    if (!fake::machine().realFiles) return false;
-    fs::path lock = fs::temp_directory_path() / ("varkel-fake-mutex-" + std::to_string(std::hash<WideString>{}(name)));
+    std::size_t colon = name.rfind(u':');
+    if (!fake::machine().realFiles || colon == WideString::npos) return false;
+    std::string lock = fake::real::path(name.substr(colon + 1)) + ".lock";
     int descriptor = ::open(lock.c_str(), O_CREAT | O_RDWR, 0600);
     if (descriptor < 0) return false;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return true;
