@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "format.h"
 #include "java_min_version.h"
 #include "java_version.h"
 #include "messages.h"
@@ -52,19 +53,26 @@ WideString hexText(std::uint64_t value) {
     return text;
 }
 
-// FNV-1a over the UTF-16 code units: a short, stable name for a long text.
-WideString nameHash(WideView text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (char16_t unit : text) {
-        for (int shift : {0, 8}) {
-            hash ^= static_cast<std::uint8_t>(unit >> shift);
-            hash *= 0x100000001b3ULL;
-        }
+// FNV-1a, fed part by part: a short, stable name for a long description.
+// Each part ends with a separator, so "ab","c" and "a","bc" differ.
+class NameHash {
+public:
+    NameHash& add(WideView text) {
+        for (char16_t unit : text) addNumber(unit, 2);
+        return addNumber(0x1F, 1);
     }
-    return hexText(hash);
-}
+    NameHash& addNumber(std::uint64_t value, int bytes = 8) {
+        for (int i = 0; i < bytes; ++i, value >>= 8) {
+            hash_ ^= value & 0xFF;
+            hash_ *= 0x100000001b3ULL;
+        }
+        return *this;
+    }
+    WideString text() const { return hexText(hash_); }
 
-WideString decimal(std::uint64_t value) { return widenAscii(std::to_string(value)); }
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
 
 // A path as HotSpot receives it in an option: printable ASCII only, because
 // the VM reads option bytes in the system's code page, and never a double
@@ -97,17 +105,18 @@ EntryKind entryKind(const WideString& path, const std::optional<platform::FileSt
     return EntryKind::emptyDirectory;
 }
 
-WideString stateText(const std::optional<platform::FileState>& state) {
-    return state ? decimal(state->size) + u"." + decimal(state->writeTime) : WideString(u"-");
+void addState(NameHash& key, const std::optional<platform::FileState>& state) {
+    if (state) key.addNumber(state->size).addNumber(state->writeTime);
+    else key.add(u"-");
 }
 
-// Everything that makes an archive valid, as one text, and what the dump
+// Everything that makes an archive valid, hashed, and what the dump
 // start must avoid: a non-empty directory on the class path up to the last
 // entry a class came from makes HotSpot's dump end the process. Which entries
 // the classes come from is known only at the end, so any non-empty directory
 // counts.
 struct ArchiveFacts {
-    WideString keyText;
+    NameHash key;
     bool fullDirectory = false;
     bool unknownFileOnClassPath = false;
 };
@@ -116,8 +125,8 @@ void describeClassPath(const std::vector<WideString>& classPath, ArchiveFacts& f
     for (const WideString& entry : classPath) {
         std::optional<platform::FileState> state = platform::fileState(entry);
         EntryKind kind = entryKind(entry, state);
-        facts.keyText += u"cp=" + entry + u"|" + decimal(static_cast<int>(kind)) + u"|" +
-                         (kind == EntryKind::file ? stateText(state) : WideString()) + u"\n";
+        facts.key.add(entry).addNumber(static_cast<std::uint64_t>(kind));
+        if (kind == EntryKind::file) addState(facts.key, state);
         if (kind == EntryKind::fullDirectory) facts.fullDirectory = true;
         if (kind == EntryKind::file && !endsWithIgnoreCase(entry, u".jar")) facts.unknownFileOnClassPath = true;
     }
@@ -147,7 +156,7 @@ bool isUsableArchive(const ArchivePaths& paths) {
     std::string recordedSize;
     return state && !state->isDirectory && hasWholeHeader(paths.path(kArchiveExtension)) &&
            platform::readWholeFile(paths.path(kSizeExtension), recordedSize) == platform::FileReadStatus::ok &&
-           recordedSize == std::to_string(state->size);
+           recordedSize == toNarrow(unsignedDecimalText(state->size));
 }
 
 // The archive an earlier start's VM wrote at its exit becomes the archive,
@@ -161,7 +170,7 @@ bool takeDumpIntoUse(const ArchivePaths& paths) {
         return false;
     }
     platform::deleteReadOnlyFile(paths.path(kSizeExtension));
-    return platform::createNewFile(paths.path(kSizeExtension), std::to_string(state->size)) &&
+    return platform::createNewFile(paths.path(kSizeExtension), toNarrow(unsignedDecimalText(state->size))) &&
            platform::renameFile(dump, paths.path(kArchiveExtension));
 }
 
@@ -218,17 +227,19 @@ bool mayDump(const ArchiveFacts& facts, const ArchivePaths& paths) {
 
 // The runtime's part of what an archive is made for: its version and its
 // JVM library and base archive (<home>\\bin\\server\\jvm.dll and classes.jsa
-// beside it). Absent for a runtime that cannot make or use an archive: older
+// beside it). False for a runtime that cannot make or use an archive: older
 // than 14, no HotSpot with a base archive, a version that cannot be told.
-std::optional<WideString> runtimeKeyText(const WideString& jvmLibraryPath) {
+bool addRuntime(NameHash& key, const WideString& jvmLibraryPath) {
     std::optional<JavaVersion> version = releaseVersion(removeFileSpec(removeFileSpec(removeFileSpec(jvmLibraryPath))));
     std::optional<JavaVersion> oldest = parseJavaVersion(kOldestJavaWithArchives);
-    if (!version || !oldest || compareJavaVersions(*version, *oldest) < 0) return std::nullopt;
+    if (!version || !oldest || compareJavaVersions(*version, *oldest) < 0) return false;
     std::optional<platform::FileState> baseState = platform::fileState(removeFileSpec(jvmLibraryPath) + u"\\classes.jsa");
     std::optional<platform::FileState> jvmState = platform::fileState(jvmLibraryPath);
-    if (!baseState || !jvmState) return std::nullopt;
-    return u"java=" + version->text + u"\njvm=" + jvmLibraryPath + u"|" + stateText(jvmState) + u"\nbase=" +
-           stateText(baseState) + u"\n";
+    if (!baseState || !jvmState) return false;
+    key.add(version->text).add(jvmLibraryPath);
+    addState(key, jvmState);
+    addState(key, baseState);
+    return true;
 }
 
 // Use the archive, take an earlier start's dump into use, make it, or none.
@@ -254,25 +265,24 @@ ClassDataSharingPlan planClassDataSharing(const ClassDataSharingInputs& inputs) 
     if (conflictsWithSharing(inputs.jvmExtraOptions)) return {};
     std::optional<WideString> localAppData = platform::environmentVariable(u"LOCALAPPDATA");
     if (!isSet(localAppData) || !isPlainAsciiPath(*localAppData)) return {};
-    std::optional<WideString> runtime = runtimeKeyText(inputs.jvmLibraryPath);
-    if (!runtime) return {};
     ArchiveFacts facts;
-    facts.keyText = *runtime + u"dir=" + inputs.exeDirectory + u"\n";
+    if (!addRuntime(facts.key, inputs.jvmLibraryPath)) return {};
+    facts.key.add(inputs.exeDirectory);
     describeClassPath(inputs.classPath, facts);
     if (facts.unknownFileOnClassPath) return {};
-    facts.keyText += u"heap32g=" + decimal(inputs.largeHeap ? 1 : 0) + u"\nextra=" + inputs.jvmExtraOptions.value_or(u"");
+    facts.key.addNumber(inputs.largeHeap ? 1 : 0).add(inputs.jvmExtraOptions.value_or(u""));
 
     ArchivePaths paths;
     paths.folder = *localAppData + u"\\Varkel\\cds";
-    paths.installationPrefix = nameHash(inputs.exeDirectory) + u"-";
-    paths.base = paths.folder + u"\\" + paths.installationPrefix + nameHash(facts.keyText);
+    paths.installationPrefix = NameHash().add(inputs.exeDirectory).text() + u"-";
+    paths.base = paths.folder + u"\\" + paths.installationPrefix + facts.key.text();
     return planForArchive(facts, paths);
 }
 
 void insertClassDataSharingOptions(std::vector<std::string>& jvmOptions, const ClassDataSharingPlan& plan) {
     auto place = std::find(jvmOptions.begin(), jvmOptions.end(), text::kLibraryPathOption);
     if (place != jvmOptions.end()) ++place;
-    jvmOptions.insert(place, plan.options.begin(), plan.options.end());
+    for (const std::string& option : plan.options) place = jvmOptions.insert(place, option) + 1;
 }
 
 }  // namespace varkel
