@@ -23,6 +23,7 @@ with their headline figures in README.md between its summary markers.
 5. The sizes of the four deliverables.
 6. The installer: its size, and the time of a silent install into a new
    folder and of the silent uninstall, under Wine.
+7. CLASS_DATA_SHARING=1 on the real HotSpot, natively (class_data_sharing.py).
 """
 
 import argparse
@@ -39,6 +40,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "quality"))
 from pe_image import PeImage  # noqa: E402  (the deliverables' resource bytes)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import class_data_sharing  # noqa: E402
 SESSION = os.path.join(ROOT, "tests", "windows", "tier", "wine-session.sh")
 WINE64 = "/usr/lib/wine/wine64"
 STAND_IN_MAIN_RESULT = 17  # what the stand-in's mainVK returns (set through its environment)
@@ -372,6 +375,19 @@ def tables(starts, growth, installer_wine, sizes, repetitions):
     return lines
 
 
+def cmake_cache(build, name):
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].strip()
+    sys.exit("%s is not in the build's CMake cache" % name)
+
+
+def measure_class_data_sharing(build):
+    return class_data_sharing.measure(build, cmake_cache(build, "VARKEL_LIBJVM"),
+                                      cmake_cache(build, "Java_JAVAC_EXECUTABLE"), cmake_cache(build, "Java_JAR_EXECUTABLE"))
+
+
 def file_sizes(dist):
     """{name: (file bytes, resource bytes)} of the deliverables."""
     sizes = {}
@@ -428,8 +444,9 @@ def main():
     hand_over = measure_hand_over(build, dist, args.starts)
     installer_wine = measure_installer_keys(build)
     installer = measure_installer(build, dist)
+    sharing = measure_class_data_sharing(build)
     lines = (tables(starts, growth, installer_wine, sizes, args.starts) + hand_over_lines(hand_over, growth) +
-             installer_lines(installer)) + ["", machine_line()]
+             installer_lines(installer) + class_data_sharing.lines(sharing)) + ["", machine_line()]
     print("\n".join(lines))
     if args.report:
         replace_between_markers(args.report, "benchmark", lines)

@@ -16,15 +16,6 @@ WideString releaseFilePath(const WideString& home) {
     return home + (endsWith(home, u"\\") ? u"" : u"\\") + text::kReleaseFile;
 }
 
-std::optional<JavaVersion> releaseVersion(const WideString& home) {
-    std::string bytes;
-    if (platform::readFileStart(releaseFilePath(home), kReleaseReadLimit, bytes) != platform::FileReadStatus::ok)
-        return std::nullopt;
-    // A line that the limit cut is not taken: it might be a shortened version.
-    if (bytes.size() >= kReleaseReadLimit) bytes.resize(bytes.rfind('\n') + 1);
-    return releaseFileJavaVersion(bytes);
-}
-
 // The libraries of one home come one after another in the search, so a Java
 // told twice (its client and its server library, or its RuntimeLib) is the
 // last one noted.
@@ -34,6 +25,15 @@ void noteFound(std::vector<FoundJava>& found, const JavaVersion& version, const 
 }
 
 }  // namespace
+
+std::optional<JavaVersion> releaseVersion(const WideString& home) {
+    std::string bytes;
+    if (platform::readFileStart(releaseFilePath(home), kReleaseReadLimit, bytes) != platform::FileReadStatus::ok)
+        return std::nullopt;
+    // A line that the limit cut is not taken: it might be a shortened version.
+    if (bytes.size() >= kReleaseReadLimit) bytes.resize(bytes.rfind('\n') + 1);
+    return releaseFileJavaVersion(bytes);
+}
 
 std::optional<WideString> parseJavaMinVersion(StartupConfig& config, const WideString& configFilePath) {
     config.requiredJavaVersion.reset();

@@ -23,6 +23,9 @@ std::optional<WideString> parseJavaMinVersion(StartupConfig& config, const WideS
 // the folder above it. None for a library outside a "bin" folder.
 std::vector<WideString> javaHomesOfLibrary(WideView libraryPath);
 
+// The version a Java home's "release" file states; absent without one.
+std::optional<JavaVersion> releaseVersion(const WideString& home);
+
 // A library's Java version and the folder it was told from (the home whose
 // release file states it; for the version resource, the folder above "bin").
 struct LibraryJavaVersion {

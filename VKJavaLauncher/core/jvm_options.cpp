@@ -91,6 +91,16 @@ std::string buildClassPathOption(const StartupConfig& config, const std::vector<
     return option;
 }
 
+std::vector<WideString> classPathEntries(const StartupConfig& config, const std::vector<WideString>& libraryJars) {
+    const std::string option = buildClassPathOption(config, libraryJars);
+    std::vector<WideString> entries;
+    std::size_t start = std::char_traits<char>::length(text::kClassPathPrefix);
+    for (std::size_t end; (end = option.find(*text::kClassPathSeparator, start)) != std::string::npos; start = end + 1)
+        if (end > start) entries.push_back(widenBytes(option.substr(start, end - start)));
+    if (start < option.size()) entries.push_back(widenBytes(option.substr(start)));
+    return entries;
+}
+
 void normaliseJavaPath(std::optional<WideString>& javaPath) {
     if (!isSet(javaPath)) return;
     if (endsWith(*javaPath, u"\\")) javaPath->pop_back();

@@ -19,6 +19,10 @@ std::vector<std::string> buildJvmOptions(const StartupConfig& config, const std:
 // whose name cannot be converted to 8-bit text is left out alone.
 std::string buildClassPathOption(const StartupConfig& config, const std::vector<WideString>& libraryJars);
 
+// The class path's entries in the order of buildClassPathOption's text: the
+// JVM splits that text at ";" into these.
+std::vector<WideString> classPathEntries(const StartupConfig& config, const std::vector<WideString>& libraryJars);
+
 // A trailing backslash, then a trailing "\bin", removed (each once,
 // case-sensitive), so JAVA_PATH may name the Java home or its "bin".
 void normaliseJavaPath(std::optional<WideString>& javaPath);

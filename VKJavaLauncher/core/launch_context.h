@@ -27,6 +27,7 @@ struct StartupConfig {
     std::optional<WideString> jvmExtraOptions;      // JVM_EXTRA_OPTIONS
     std::optional<WideString> javaMinVersion;       // JAVA_MIN_VERSION
     std::int32_t singleInstance = 0;                // SINGLE_INSTANCE
+    std::int32_t classDataSharing = 0;              // CLASS_DATA_SHARING
     // The oldest Java the launcher may load; absent for any: computed by
     // parseJavaMinVersion from a non-empty JAVA_MIN_VERSION.
     std::optional<JavaVersion> requiredJavaVersion;

@@ -1,5 +1,6 @@
 #include "launch_sequence.h"
 
+#include "class_data_sharing.h"
 #include "command_line.h"
 #include "console_mode.h"
 #include "file_lists.h"
@@ -51,6 +52,9 @@ void prepareJvmOptions(LaunchContext& ctx) {
     if (auto message = parseMaxMemory(ctx.config, ctx.startupConfigPath))
         showFatalError(ctx, *message, kExitInvalidSetting);
     ctx.jvmOptions = buildJvmOptions(ctx.config, libraryJars);
+    if (ctx.config.classDataSharing == 1)
+        insertClassDataSharingOptions(
+            ctx.jvmOptions, planClassDataSharing(classDataSharingInputs(ctx, classPathEntries(ctx.config, libraryJars))));
 }
 
 void showSplashWhenWanted(LaunchContext& ctx) {

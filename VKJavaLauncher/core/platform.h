@@ -89,6 +89,30 @@ WideString fullPathName(const WideString& path);
 std::optional<WideString> temporaryDirectory();
 bool deleteFile(const WideString& path);  // DeleteFileW
 
+// ---- The class-data sharing archives (CLASS_DATA_SHARING=1) -----------------------------
+struct FileState {
+    std::uint64_t size = 0;
+    std::uint64_t writeTime = 0;  // the last write, in the file system's own units
+    bool isDirectory = false;
+};
+// GetFileAttributesExW: absent when the path names nothing that can be asked.
+std::optional<FileState> fileState(const WideString& path);
+// CreateDirectoryW; true when the directory is there afterwards (made now or before).
+bool createDirectory(const WideString& path);
+// CreateFileW(CREATE_NEW) and the bytes written whole; false when the file
+// exists already or cannot be made.
+bool createNewFile(const WideString& path, const std::string& bytes);
+// CreateFileW(OPEN_ALWAYS) for appending, closed again: whether the file can be written.
+bool openForAppend(const WideString& path);
+bool renameFile(const WideString& from, const WideString& to);  // MoveFileExW, never replacing
+// DeleteFileW after clearing the read-only attribute (HotSpot makes its archives read-only).
+bool deleteReadOnlyFile(const WideString& path);
+// GetDiskFreeSpaceExW: the bytes this user may still write on the folder's volume.
+std::optional<std::uint64_t> freeDiskBytes(const WideString& folder);
+// CreateMutexW, owned: false when the mutex exists already (another process
+// holds it) or cannot be made. Once taken it is held until the process ends.
+bool holdNamedMutex(const WideString& name);
+
 // ---- Environment, system and registry -------------------------------------------
 std::optional<WideString> environmentVariable(const WideString& name);
 std::optional<WideString> systemDirectory();  // GetSystemDirectoryW

@@ -114,6 +114,7 @@ bool startHandOverServer(const WideString& pipeName, HandOverHandler handler, vo
 
 bool pathExists(const WideString& path) {
     auto& m = fake::machine();
+    if (m.realFiles) return fake::real::exists(path);
     WideString full = m.resolve(path);
     // A library that loads, or fails for another reason than its absence, is a file.
     auto library = m.libraries.find(full);
@@ -123,6 +124,7 @@ bool pathExists(const WideString& path) {
 
 FileReadStatus readWholeFile(const WideString& path, std::string& bytes) {
     auto& m = fake::machine();
+    if (m.realFiles) return fake::real::readWholeFile(path, bytes);
     auto it = m.files.find(m.resolve(path));
     if (it == m.files.end()) {
         m.lastError = 2;  // ERROR_FILE_NOT_FOUND
@@ -152,6 +154,7 @@ std::optional<std::array<std::uint16_t, 4>> fileProductVersion(const WideString&
 
 DirectoryListing listDirectory(const WideString& pattern) {
     auto& m = fake::machine();
+    if (m.realFiles) return fake::real::listDirectory(pattern);
     auto it = m.directories.find(m.resolve(pattern));
     if (it != m.directories.end()) return it->second;
     DirectoryListing missing;
@@ -168,6 +171,7 @@ std::optional<WideString> temporaryDirectory() { return fake::machine().temporar
 bool deleteFile(const WideString& path) {
     auto& m = fake::machine();
     m.calls.push_back("DeleteFile " + toUtf8(path));
+    if (m.realFiles) return fake::real::deleteFile(path);
     return m.files.erase(m.resolve(path)) > 0;
 }
 

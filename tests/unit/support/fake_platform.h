@@ -76,6 +76,12 @@ struct Machine {
     // removes a file from `files` and notes "DeleteFile <path>" in `calls`.
     std::optional<WideString> temporaryDirectory = WideString(u"C:\\Users\\someone\\AppData\\Local\\Temp\\");
 
+    // The files of the launcher's paths are the real file system's, with "\"
+    // read as "/" (the JVM tests, whose HotSpot writes the archives):
+    // pathExists, reading, listing, deleting and the archive operations
+    // (which fail without it).
+    bool realFiles = false;
+
     // Environment, system, registry
     std::map<WideString, WideString> environment;
     std::optional<WideString> systemDirectory = WideString(u"C:\\Windows\\system32");
@@ -120,6 +126,15 @@ struct Machine {
     // A path as the process sees it: relative paths resolve against the current directory.
     WideString resolve(const WideString& path) const;
 };
+
+// The real file system behind the launcher's paths (Machine::realFiles).
+namespace real {
+std::string path(const WideString& launcherPath);  // "\" read as "/"
+bool exists(const WideString& path);
+varkel::platform::FileReadStatus readWholeFile(const WideString& path, std::string& bytes);
+varkel::platform::DirectoryListing listDirectory(const WideString& pattern);  // "<folder>\<prefix>*"
+bool deleteFile(const WideString& path);
+}  // namespace real
 
 // The machine the fake platform serves; reset before each test.
 Machine& machine();

@@ -21,6 +21,7 @@ import java.util.TreeMap;
  *                       blanks (option strings are 8-bit; arguments are not)
  *   varkel.test.marker  a non-daemon thread writes this file after
  *   varkel.test.delay   milliseconds (default 800), once mainVK has returned
+ *   varkel.test.exit    mainVK ends the process with System.exit(this)
  *   varkel.test.awaitOpen  mainVK waits (at most 20 s) for this many openVK
  *                       calls before it writes its report; openVK throws
  *                       when its first argument is "throw"
@@ -76,6 +77,8 @@ public final class Varkel {
         String failure = System.getProperty("varkel.test.throw");
         if (failure != null) throw new IllegalStateException(failure.isEmpty() ? String.join(" ", args) : failure);
 
+        String exit = System.getProperty("varkel.test.exit");
+        if (exit != null) System.exit(Integer.parseInt(exit));
         return Integer.parseInt(System.getProperty("varkel.test.return", "0"));
     }
 
