@@ -36,7 +36,8 @@ def windows_path(path):
 
 
 def run_in_root(program, arguments, environment):
-    command = ["chroot", ROOT, "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=/root", "WINEPREFIX=/varkel/prefix",
+    command = ["chroot", ROOT, "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=/root", "LANG=C.UTF-8",
+               "WINEPREFIX=/varkel/prefix",
                "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d"]
     command += ["%s=%s" % item for item in environment.items()]
     command += ["/usr/lib/wine/wine64", program] + arguments

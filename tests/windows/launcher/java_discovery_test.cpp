@@ -533,9 +533,6 @@ TEST_F(JavaDiscovery, JavaMinVersionThatIsNoVersionIsAConfigurationError) {
                                             L"program won't be launched.");
 }
 
-}  // namespace
-}  // namespace launchertest
-
 // An ARM64 library (the stand-in with its machine field made ARM64's) comes
 // first in the Java home: it is passed over unloaded with its machine as the
 // reason, and the server library after it loads.
@@ -561,3 +558,6 @@ TEST_F(JavaDiscovery, AnArm64LibraryIsPassedOverWithItsMachine) {
         expectErrorBox(launch.run.boxes[1], report(attempts));
     }
 }
+
+}  // namespace
+}  // namespace launchertest
