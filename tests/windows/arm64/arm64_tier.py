@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The ARM64 tier: the ARM64 launcher started under Debian's arm64 Wine (an
 arm64 Debian root run through qemu-aarch64 user emulation, made by
-scripts/enable-wine-arm64.sh), on the ARM64 stand-in JVM, one table of cases.
+scripts/enable-wine-arm64.sh), on the ARM64 stand-in JVM, one table of cases;
+then the ARM64 setup tool's install and uninstall round trip, which loads the
+ARM64 extension into it and registers it.
 
     arm64_tier.py --arm64-build DIR --x64-build DIR
 
@@ -28,6 +30,9 @@ CASES = [
     ("only an x64 java", {"server": "x64"}, ["Varkel-64.exe"], ["a", "b c"], "hands over"),
 ]
 MAIN_RESULT = 7
+HANDLER_KEY = "HKCU\\Software\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel"
+CLSID_KEY = "HKCU\\Software\\Classes\\CLSID\\{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}\\InprocServer32"
+LAUNCHER_KEY = "HKCU\\Software\\Orvane\\Varkel"
 
 
 def windows_path(path):
@@ -42,6 +47,42 @@ def run_in_root(program, arguments, environment):
     command += ["%s=%s" % item for item in environment.items()]
     command += ["/usr/lib/wine/wine64", program] + arguments
     return subprocess.run(command, check=False, capture_output=True, timeout=600).returncode
+
+
+def registry_value(key, name):
+    """A value's data as reg.exe of the arm64 Wine shows it, or None."""
+    command = ["chroot", ROOT, "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "HOME=/root", "WINEPREFIX=/varkel/prefix",
+               "WINEDEBUG=-all", "/usr/lib/wine/wine64", "reg", "query", key] + (["/v", name] if name else ["/ve"])
+    run = subprocess.run(command, check=False, capture_output=True, timeout=600)
+    for line in run.stdout.decode("utf-8", "replace").splitlines():
+        fields = line.split(None, 2)
+        if run.returncode == 0 and len(fields) == 3 and fields[1].startswith("REG_"):
+            return fields[2]
+    return None
+
+
+def check_setup_round_trip(setup, extension, launcher):
+    folder = os.path.join(ROOT, "varkel", "tier", "setup")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for built in (setup, extension, launcher):
+        shutil.copy(built, folder)
+    tool = windows_path(os.path.join(folder, "QuellisSetup.exe"))
+    command = windows_path(os.path.join(folder, "Varkel-arm64.exe"))
+    problems = []
+    code = run_in_root(tool, ["/silent", "/install", command], {})
+    installed = (registry_value(CLSID_KEY, None), registry_value(HANDLER_KEY, None), registry_value(LAUNCHER_KEY, "Command"))
+    wanted = (windows_path(os.path.join(folder, "Quellis64.dll")), "{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}", command)
+    if code != 0 or installed != wanted:
+        problems.append("/install ended with %d and registered %r, expected 0 and %r" % (code, installed, wanted))
+    code = run_in_root(tool, ["/silent", "/uninstall"], {})
+    left = (registry_value(CLSID_KEY, None), registry_value(HANDLER_KEY, None), registry_value(LAUNCHER_KEY, "Command"))
+    if code != 0 or left != (None, None, None):
+        problems.append("/uninstall ended with %d and left %r" % (code, left))
+    for problem in problems:
+        print("setup round trip: " + problem)
+    print("setup round trip: %s" % ("FAILED" if problems else "passed"))
+    return not problems
 
 
 def record_lines(path):
@@ -128,6 +169,8 @@ def main():
     files = (standins, os.path.join(args.arm64_build, "tests/windows/arm64/quellis_recorder.exe"),
              os.path.join(args.arm64_build, "VKJavaLauncher/Varkel-arm64.exe"))
     results = [check_case(*case, files) for case in CASES]
+    results.append(check_setup_round_trip(os.path.join(args.arm64_build, "QuellisSetup/QuellisSetup.exe"),
+                                          os.path.join(args.arm64_build, "Quellis/Quellis64.dll"), files[2]))
     return 0 if all(results) else 1
 
 
