@@ -6,7 +6,6 @@
 // the .def file fixes their ordinals. Nothing is rolled back: a partial
 // registration stays and is reported as false.
 #include <windows.h>
-#include <objbase.h>
 
 #include <string>
 #include <type_traits>
@@ -20,8 +19,6 @@
 #include "registry_layout.h"
 
 namespace {
-
-constexpr int kGuidStringCapacity = 64;
 
 using RegDeleteKeyExWFunction = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
 
@@ -46,12 +43,6 @@ bool deleteKey(RegDeleteKeyExWFunction deleteKeyEx, HKEY root, const std::wstrin
 }
 
 }  // namespace
-
-std::wstring classIdString() {
-    wchar_t text[kGuidStringCapacity] = {};
-    StringFromGUID2(CLSID_Quellis, text, kGuidStringCapacity);
-    return text;
-}
 
 extern "C" bool WINAPI DllRegisterServer(bool allUsers) {
     HKEY root = registrationRoot(allUsers);

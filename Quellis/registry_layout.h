@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "class_id_text.h"
+
 inline constexpr const wchar_t* kClsidKeyPrefix = L"SOFTWARE\\Classes\\CLSID\\";
 inline constexpr const wchar_t* kInprocServerSuffix = L"\\InprocServer32";
 inline constexpr const wchar_t* kContextMenuHandlerKey = L"SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel";
@@ -20,7 +22,5 @@ inline constexpr const wchar_t* kLauncherCommandValue = L"Command";
 // allUsers registers for every user of the machine, otherwise for the caller.
 inline HKEY registrationRoot(bool allUsers) { return allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
-// The class id as StringFromGUID2 writes it: upper-case hex in braces.
-std::wstring classIdString();
 inline std::wstring clsidKey() { return kClsidKeyPrefix + classIdString(); }
 inline std::wstring inprocServerKey() { return clsidKey() + kInprocServerSuffix; }

@@ -122,3 +122,7 @@ add_test(NAME quality.binaries
                  $<$<BOOL:${VARKEL_ARM64_BUILD}>:--extension-arm64=${CMAKE_SOURCE_DIR}/dist/arm64/Quellis64.dll>
                  $<$<BOOL:${VARKEL_ARM64_BUILD}>:--setup-arm64=${CMAKE_SOURCE_DIR}/dist/arm64/QuellisSetup.exe>)
 set_tests_properties(quality.binaries PROPERTIES TIMEOUT 120 LABELS quality)
+
+# Every relative link of the README and the docs names a file and heading that exist.
+add_test(NAME quality.doc-links COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/quality/check_doc_links.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(quality.doc-links PROPERTIES LABELS quality)

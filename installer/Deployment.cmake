@@ -19,7 +19,8 @@ add_custom_target(msi ALL
           --payload ${installer_payload} --output ${VARKEL_MSI} --version ${PROJECT_VERSION}
           --work ${CMAKE_BINARY_DIR}/installer/msi
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${VARKEL_MSI}
-  DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs
+  DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py ${CMAKE_SOURCE_DIR}/installer/installer_script.py
+          ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs
   COMMENT "Building dist/Varkel.msi"
   VERBATIM)
 add_custom_target(winget_manifest ALL
@@ -27,7 +28,7 @@ add_custom_target(winget_manifest ALL
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/installer/winget/make-winget-manifest.py
           --installer ${VARKEL_DIST_DIR}/Varkel-Setup.exe --package-version ${PROJECT_VERSION}
           --installer-version ${VARKEL_INSTALLER_VERSION} --output-dir ${VARKEL_WINGET_DIR}
-  DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/winget/make-winget-manifest.py
+  DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/winget/make-winget-manifest.py ${CMAKE_SOURCE_DIR}/installer/installer_script.py
   COMMENT "Writing dist/winget/"
   VERBATIM)
 

@@ -25,7 +25,6 @@ ships, startup.conf staying with its component.
 import argparse
 import hashlib
 import os
-import re
 import subprocess
 import sys
 import uuid
@@ -33,8 +32,9 @@ import zipfile
 from xml.sax.saxutils import quoteattr
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-NSIS_SCRIPT = os.path.join(ROOT, "installer", "varkel.nsi")
+sys.path.insert(0, os.path.dirname(HERE))
+import installer_script  # noqa: E402  (the folder above, put on the path first)
+from installer_script import ROOT  # noqa: E402
 ICON = os.path.join(ROOT, "VKJavaLauncher", "res", "varkel.ico")
 STARTUP_CONF = "startup.conf"
 PRISTINE_CONF = "startup.conf.default"
@@ -62,16 +62,10 @@ ROLLBACK_ACTIONS = ("UndoProvisionShellPackage",)
 SHELL_SCRIPT = "shell-package.ps1"
 SHELL_PACKAGE = os.path.join("shell", "Varkel-Shell.msix")
 SIGNATURE_PART = "AppxSignature.p7x"
-DEFINE = re.compile(r'^!define\s+(\w+)\s+"([^"]*)"', re.MULTILINE)
 
 
 def fail(message):
     sys.exit("make-msi: " + message)
-
-
-def nsis_defines(path):
-    with open(path, encoding="utf-8") as f:
-        return dict(DEFINE.findall(f.read()))
 
 
 def msi_version(version):
@@ -212,10 +206,8 @@ def main():
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
 
-    defines = nsis_defines(NSIS_SCRIPT)
-    for name in ("PRODUCT", "PUBLISHER", "MSI_UPGRADE_CODE"):
-        if name not in defines:
-            fail("%s defines no %s" % (NSIS_SCRIPT, name))
+    defines = installer_script.defines(installer_script.script_text(), ("PRODUCT", "PUBLISHER", "MSI_UPGRADE_CODE"),
+                                       fail)
     upgrade_code = braced(uuid.UUID(defines["MSI_UPGRADE_CODE"]))
     version = msi_version(args.version)
     product_code = braced(uuid.uuid5(uuid.UUID(upgrade_code), "ProductCode " + version))

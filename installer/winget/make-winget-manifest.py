@@ -22,14 +22,13 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-NSIS_SCRIPT = os.path.join(ROOT, "installer", "varkel.nsi")
+sys.path.insert(0, os.path.dirname(HERE))
+from installer_script import NSIS_SCRIPT, defines, expand, script_text  # noqa: E402  (the folder above)
 MANIFEST_VERSION = "1.28.0"
 LOCALE = "en-US"
 URL_VARIABLE = "VARKEL_INSTALLER_URL"
 SILENT_SWITCH = "/S"
 LOCATION_SWITCH = "/D=<INSTALLPATH>"
-DEFINE = re.compile(r'^!define\s+(\w+)\s+"([^"]*)"', re.MULTILINE)
 ENTRY_VALUE = re.compile(r'^\s*WriteRegStr\s+SHCTX\s+"\$\{UNINSTALL_KEY\}"\s+"(\w+)"\s+"([^"]*)"', re.MULTILINE)
 # .onInit: ${GetOptions} $0 "/SWITCH" $1, then ${IfNot} ${Errors}, then StrCpy $AllUsers 0|1.
 SCOPE_SWITCH = re.compile(r'\$\{GetOptions\}\s+\$0\s+"(/\w+)"\s+\$1\s*\n\s*\$\{IfNot\}\s+\$\{Errors\}\s*\n'
@@ -42,21 +41,12 @@ def fail(message):
     sys.exit("make-winget-manifest: " + message)
 
 
-def expand(text, defines):
-    return re.sub(r"\$\{(\w+)\}", lambda m: defines.get(m.group(1), m.group(0)), text)
-
-
 class InstallerScript:
     """What installer/varkel.nsi writes and takes, with its defines expanded."""
 
     def __init__(self, path, installer_version):
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        self.defines = dict(DEFINE.findall(text))
-        self.defines["VERSION"] = installer_version
-        for name in ("PRODUCT", "PUBLISHER", "UNINSTALL_KEY"):
-            if name not in self.defines:
-                fail("%s defines no %s" % (path, name))
+        text = script_text(path)
+        self.defines = dict(defines(text, ("PRODUCT", "PUBLISHER", "UNINSTALL_KEY"), fail), VERSION=installer_version)
         self.entry = {name: expand(value, self.defines) for name, value in ENTRY_VALUE.findall(text)}
         for name in ("DisplayName", "Publisher", "DisplayVersion"):
             if name not in self.entry:
