@@ -3,7 +3,9 @@
 arm64 Debian root run through qemu-aarch64 user emulation, made by
 scripts/enable-wine-arm64.sh), on the ARM64 stand-in JVM, one table of cases;
 then the ARM64 setup tool's install and uninstall round trip, which loads the
-ARM64 extension into it and registers it.
+ARM64 extension into it and registers it, with the extension's classic handler
+and Windows 11 command picked in between as Explorer picks them
+(explorer_drive.exe), starting the recorder registered in the launcher's place.
 
     arm64_tier.py --arm64-build DIR --x64-build DIR
 
@@ -61,27 +63,52 @@ def registry_value(key, name):
     return None
 
 
-def check_setup_round_trip(setup, extension, launcher):
+def check_pick(folder, kind, extension, problems):
+    """Picks the command for one file through the handler or the command; the recorder must get it."""
+    recorded = os.path.join(folder, "recorded-%s.txt" % kind)
+    selected = os.path.join(folder, "r\u00e9seau log.txt")
+    with open(selected, "w") as f:
+        f.write("a log\n")
+    code = run_in_root(windows_path(os.path.join(folder, "explorer_drive.exe")),
+                       [kind, windows_path(extension), windows_path(selected)],
+                       {"VARKEL_RECORDER_OUTPUT": windows_path(recorded)})
+    deadline = time.time() + HAND_OVER_WAIT_S
+    while code == 0 and not os.path.exists(recorded) and time.time() < deadline:
+        time.sleep(1)
+    try:
+        with open(recorded, "rb") as f:
+            line = f.read().decode("utf-16-le")
+    except OSError:
+        line = None
+    wanted = '"%s" "%s" ' % (windows_path(os.path.join(folder, "Varkel.exe")), windows_path(selected))
+    if code != 0 or line != wanted:
+        problems.append("%s: the pick ended with %d and started %r, expected 0 and %r" % (kind, code, line, wanted))
+
+
+def check_setup_round_trip(setup, extension, recorder, driver):
     folder = os.path.join(ROOT, "varkel", "tier", "setup")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    for built in (setup, extension, launcher):
+    for built in (setup, extension, driver):
         shutil.copy(built, folder)
+    shutil.copy(recorder, os.path.join(folder, "Varkel.exe"))
     tool = windows_path(os.path.join(folder, "QuellisSetup.exe"))
-    command = windows_path(os.path.join(folder, "Varkel-arm64.exe"))
+    command = windows_path(os.path.join(folder, "Varkel.exe"))
     problems = []
     code = run_in_root(tool, ["/silent", "/install", command], {})
     installed = (registry_value(CLSID_KEY, None), registry_value(HANDLER_KEY, None), registry_value(LAUNCHER_KEY, "Command"))
     wanted = (windows_path(os.path.join(folder, "Quellis64.dll")), "{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}", command)
     if code != 0 or installed != wanted:
         problems.append("/install ended with %d and registered %r, expected 0 and %r" % (code, installed, wanted))
+    for kind in ("classic", "command"):
+        check_pick(folder, kind, os.path.join(folder, "Quellis64.dll"), problems)
     code = run_in_root(tool, ["/silent", "/uninstall"], {})
     left = (registry_value(CLSID_KEY, None), registry_value(HANDLER_KEY, None), registry_value(LAUNCHER_KEY, "Command"))
     if code != 0 or left != (None, None, None):
         problems.append("/uninstall ended with %d and left %r" % (code, left))
     for problem in problems:
-        print("setup round trip: " + problem)
-    print("setup round trip: %s" % ("FAILED" if problems else "passed"))
+        print("extension and setup tool: " + problem)
+    print("extension and setup tool: %s" % ("FAILED" if problems else "passed"))
     return not problems
 
 
@@ -170,7 +197,8 @@ def main():
              os.path.join(args.arm64_build, "VKJavaLauncher/Varkel-arm64.exe"))
     results = [check_case(*case, files) for case in CASES]
     results.append(check_setup_round_trip(os.path.join(args.arm64_build, "QuellisSetup/QuellisSetup.exe"),
-                                          os.path.join(args.arm64_build, "Quellis/Quellis64.dll"), files[2]))
+                                          os.path.join(args.arm64_build, "Quellis/Quellis64.dll"), files[1],
+                                          os.path.join(args.arm64_build, "tests/windows/arm64/explorer_drive.exe")))
     return 0 if all(results) else 1
 
 
