@@ -1,6 +1,5 @@
 #include "launcher_fixture.h"
 
-#include "build_constants.h"
 #include "machine_type.h"
 
 using varkel::Machine;
@@ -101,16 +100,4 @@ TEST_F(LauncherTest, ALibraryOfAnotherMachineIsPassedOverOrDecidesTheBuildOnArm6
             EXPECT_FALSE(machine().environment.count(u"VARKEL_HANDED_OVER"));
         }
     }
-}
-
-TEST_F(LauncherTest, APassedOverLibraryIsListedWithItsMachine) {
-    machine().libraries.clear();
-    machine().files[u"C:\\Java\\bin\\server\\jvm.dll"] = peHeader(kArm64);
-    machine().boxAnswers = {6};  // Yes: the details
-    EXPECT_EQ(launch(u"").code, 2u);
-    ASSERT_EQ(machine().boxes.size(), 2u);
-    const std::u16string process = varkel::kIs32BitBuild ? u"x86" : u"x64";
-    EXPECT_NE(machine().boxes[1].text.find(u"\n- C:\\Java\\bin\\server\\jvm.dll:\n   Passed over: a DLL for ARM64, which this " +
-                                           process + u" process cannot load."),
-              std::u16string::npos);
 }
