@@ -4,7 +4,7 @@
 # deliverables are built all the same, since an ARM64 toolchain is an addition
 # this machine may lack, not a fault of the sources.
 set(VARKEL_ARM64_BUILD OFF)
-if(NOT VARKEL_ZIG)
+if(NOT VARKEL_ZIG OR NOT EXISTS "${VARKEL_ZIG}")
   execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/install-zig.sh
                   OUTPUT_VARIABLE zig_output OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE zig_result)
   string(REGEX REPLACE ".*\n" "" zig_last_line "${zig_output}")
@@ -12,7 +12,7 @@ if(NOT VARKEL_ZIG)
     message(STATUS "ARM64 builds skipped: ${zig_last_line}")
     return()
   endif()
-  set(VARKEL_ZIG ${zig_last_line} CACHE FILEPATH "Zig 0.11 for the ARM64 builds")
+  set(VARKEL_ZIG ${zig_last_line} CACHE FILEPATH "Zig 0.11 for the ARM64 builds" FORCE)
 endif()
 find_program(VARKEL_CVTRES NAMES llvm-cvtres llvm-cvtres-14)
 find_program(VARKEL_WINDRES x86_64-w64-mingw32-windres)
