@@ -11,7 +11,21 @@ set(VARKEL_STATIC_LINK -static -static-libgcc -static-libstdc++)
 # abort() ends the process the same way. A link option of this build's targets
 # only, not part of VARKEL_STATIC_LINK, whose users may link for the other
 # bitness (i686 symbols carry a leading "_").
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+# The ARM64 build (cmake/zig-aarch64.cmake) is Zig's clang with libc++,
+# linked statically by default: none of GCC's options or libstdc++'s handler
+# apply, its startup code calls WinMain only (common/entry/wide_winmain.cpp
+# calls wWinMain), and it is built without link-time optimisation.
+set(VARKEL_LTO -flto)
+set(VARKEL_LTO_ONE_PARTITION -flto-partition=one)
+set(VARKEL_WIDE_ENTRY -municode)
+set(VARKEL_WIDE_ENTRY_SOURCES)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
+  set(VARKEL_STATIC_LINK -static)
+  set(VARKEL_LTO)
+  set(VARKEL_LTO_ONE_PARTITION)
+  set(VARKEL_WIDE_ENTRY -Wl,--subsystem,windows)  # Zig ignores -mwindows
+  set(VARKEL_WIDE_ENTRY_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../common/entry/wide_winmain.cpp)
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
   add_link_options(-Wl,--defsym,_ZN9__gnu_cxx27__verbose_terminate_handlerEv=abort)
 else()
   add_link_options(-Wl,--defsym,__ZN9__gnu_cxx27__verbose_terminate_handlerEv=_abort)

@@ -16,6 +16,14 @@
 # unavailable:", leaves the machine's architectures as it found them, and
 # still ends with 0. Only a required package that cannot be installed fails it.
 #
+# The ARM64 builds and their tier are optional too, and on by default
+# (VARKEL_WITH_ARM64=0 leaves them out): npm, which fetches the Zig compiler
+# (scripts/install-zig.sh), llvm's llvm-cvtres for their resources,
+# debootstrap and qemu-user-static for the arm64 Wine root
+# (scripts/enable-wine-arm64.sh). When they cannot be installed the script
+# says so in one line starting "install-deps: ARM64 builds unavailable:" and
+# still ends with 0.
+#
 # Never asks a question and never reads standard input.
 set -euo pipefail
 
@@ -29,6 +37,7 @@ required=(
   python3-xmlschema python3-jsonschema python3-yaml
 )
 wine32_packages=(wine32:i386 qemu-user-static)
+arm64_packages=(npm llvm debootstrap qemu-user-static)
 
 update_attempts=${VARKEL_APT_UPDATE_ATTEMPTS:-3}
 update_pause=${VARKEL_APT_UPDATE_PAUSE:-10}   # seconds between attempts
@@ -159,5 +168,15 @@ install_wine32() {
   wine32_unavailable "apt-get install ${missing[*]} failed (the i386 packages do not match the installed amd64 ones)"
 }
 
+install_arm64() {
+  local missing
+  find_missing "the ARM64 builds' packages" "${arm64_packages[@]}" || return 0
+  say "installing the ARM64 builds' packages: ${missing[*]}"
+  apt_update || true
+  apt install --no-install-recommends "${missing[@]}" ||
+    say "ARM64 builds unavailable: apt-get install ${missing[*]} failed"
+}
+
 install_required
 if [ "${VARKEL_WITH_WINE32:-0}" = 1 ]; then install_wine32; fi
+if [ "${VARKEL_WITH_ARM64:-1}" = 1 ]; then install_arm64; fi

@@ -4,7 +4,8 @@
 #   2. the JVM hosting tests against the real OpenJDK JVM,
 #   3. the Windows tier: the real binaries under 64-bit Wine on an Xvfb display,
 #   4. the 32-bit tier under the 32-bit Wine loader (skips itself with a
-#      message where this machine cannot run it),
+#      message where this machine cannot run it), and the ARM64 tier under an
+#      arm64 Wine through qemu-aarch64 (the same),
 #   5. the quality gates (cmake/Quality.cmake): the native tests under
 #      AddressSanitizer and UndefinedBehaviorSanitizer, a few seconds of each
 #      fuzz target, clang-tidy and cppcheck, checks of the four binaries.
@@ -27,6 +28,14 @@ fi
 if [ -n "$wine32_reason" ]; then
   echo "test: the 32-bit tier will be skipped: $wine32_reason"
   export VARKEL_WINE32_UNAVAILABLE="$wine32_reason"
+fi
+
+# The ARM64 tier's arm64 Wine root, made once outside the clone (about ten
+# minutes the first time); skipped with the reason it gives when it cannot be made.
+if ! arm64_log=$(scripts/enable-wine-arm64.sh 2>&1); then
+  arm64_reason=$(head -n1 <<<"${arm64_log#enable-wine-arm64: }")
+  echo "test: the ARM64 tier will be skipped: $arm64_reason"
+  export VARKEL_WINE_ARM64_UNAVAILABLE="$arm64_reason"
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release

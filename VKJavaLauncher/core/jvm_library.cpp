@@ -4,6 +4,7 @@
 
 #include "build_constants.h"
 #include "format.h"
+#include "machine_type.h"
 #include "messages.h"
 #include "platform.h"
 #include "respawn.h"
@@ -26,6 +27,8 @@ struct LoadAttempt {
     WideString report;
     bool wrongBitness = false;
     std::vector<FoundJava> found;  // with JAVA_MIN_VERSION: every Java whose version was told
+    Machine native = Machine::unknown;
+    bool handedOver = false;  // another build started this process: it hands over no further
 };
 
 void recordItem(LoadAttempt& attempt, const WideString& path, const WideString& item) {
@@ -41,6 +44,33 @@ void recordFailure(LoadAttempt& attempt, const WideString& path, std::uint32_t e
     recordItem(attempt, path, loadErrorItem(error));
 }
 
+bool isX86Family(std::uint16_t machine) {
+    return machine == static_cast<std::uint16_t>(Machine::x86) || machine == static_cast<std::uint16_t>(Machine::x64);
+}
+
+// A library of another machine, passed over without loading it. Between the
+// two x86 builds the reason reads as the failed load always did.
+void recordMachineMismatch(LoadAttempt& attempt, const WideString& path, std::uint16_t machine) {
+    if (isX86Family(machine) && isX86Family(static_cast<std::uint16_t>(kProcessMachine))) {
+        recordFailure(attempt, path, kErrorBadExeFormat);
+        return;
+    }
+    recordItem(attempt, path,
+               formatMessage(text::kMachineMismatch, {machineName(machine), machineName(static_cast<std::uint16_t>(kProcessMachine))}));
+}
+
+// On an ARM64 machine the first Java that some build can load decides which
+// build runs: the one for its machine, when it is installed, starts at once.
+void handOverOnArm64(LaunchContext& ctx, LoadAttempt& attempt, std::uint16_t machine) {
+    if (attempt.native != Machine::arm64 || attempt.handedOver) return;
+    const char16_t* build = handOverBuild(attempt.native, kProcessMachine, machine);
+    if (!build || !platform::pathExists(concatWide(concatWide(ctx.exeDirectory, u"\\"), build))) return;
+    if (handOverTo(ctx, build)) platform::exitProcess(kExitRespawned);
+    attempt.report += formatMessage(text::kHandOverFailed, {build});
+    attempt.report += lastErrorText();
+    attempt.handedOver = true;  // one attempt only
+}
+
 WideString otherBuildSolution(bool wrongBitness) {
     if (!wrongBitness) return WideString();
     const char16_t* suffix = kOtherBits == 64 ? u"-64" : u"";
@@ -54,7 +84,8 @@ WideString summaryFor(const LaunchContext& ctx, const LoadAttempt& attempt) {
 }
 
 [[noreturn]] void explainNoJvm(LaunchContext& ctx, LoadAttempt& attempt) {
-    if (attempt.wrongBitness && kIs32BitBuild) {
+    // Elsewhere the 32-bit build hands over to the 64-bit one only when no Java loaded.
+    if (attempt.wrongBitness && kIs32BitBuild && attempt.native != Machine::arm64 && !attempt.handedOver) {
         if (respawnIn64BitMode(ctx)) platform::exitProcess(kExitRespawned);
         attempt.report += text::kRespawnFailed;
         attempt.report += lastErrorText();
@@ -113,6 +144,8 @@ void loadJvmLibrary(LaunchContext& ctx) {
                        kExitStartupFailure);
     }
     LoadAttempt attempt;
+    attempt.native = static_cast<Machine>(platform::nativeMachine());
+    attempt.handedOver = takeHandOverMark();
     const std::optional<JavaVersion>& required = ctx.config.requiredJavaVersion;
     for (const WideString& path : paths) {
         // An older Java, or one whose version cannot be told, is never loaded.
@@ -121,6 +154,11 @@ void loadJvmLibrary(LaunchContext& ctx) {
                 recordItem(attempt, path, *refusal);
                 continue;
             }
+        }
+        if (auto machine = libraryMachine(path); machine && *machine != static_cast<std::uint16_t>(kProcessMachine)) {
+            recordMachineMismatch(attempt, path, *machine);
+            handOverOnArm64(ctx, attempt, *machine);
+            continue;
         }
         ctx.jvmLibraryPath = path;
         // The JVM finds the libraries beside it through the DLL directory; it

@@ -98,7 +98,19 @@ inline constexpr const char16_t* kJavaNotFoundSummary =
     u"Unable to find a %d-bits version of Java (mandatory since you are trying to use Varkel in %d-bits).\n"
     u"Possible solutions:\n%s\n  - Specify a valid %d-bits Java path using \"JAVA_PATH\" variable in file:\n"
     u"    \"%s\"\n\n  - [Re]install Java %d-bits\n\nDo you want to see detailed errors?";
+inline constexpr const char16_t* kLauncher32 = u"Varkel.exe";
 inline constexpr const char16_t* kLauncher64 = u"Varkel-64.exe";
+inline constexpr const char16_t* kLauncherArm64 = u"Varkel-arm64.exe";
+// A library of a machine this process cannot load, passed over unloaded.
+inline constexpr const char16_t* kMachineMismatch = u"Passed over: a DLL for %s, which this %s process cannot load.";
+inline constexpr const char16_t* kMachineX86 = u"x86";
+inline constexpr const char16_t* kMachineX64 = u"x64";
+inline constexpr const char16_t* kMachineArm64 = u"ARM64";
+inline constexpr const char16_t* kMachineNumber = u"machine 0x%p";
+// Set by a launcher for the build it hands over to, which removes it again:
+// a launcher that was handed over to never hands over itself.
+inline constexpr const char16_t* kHandedOverVariable = u"VARKEL_HANDED_OVER";
+inline constexpr const char16_t* kHandOverFailed = u"\n\nUnable to start \"%s\" due to:\n";
 inline constexpr const char16_t* kRespawnCommandLine = u"\"%s\\%s\" %s";
 
 // ---- The oldest Java allowed (JAVA_MIN_VERSION) ---------------------------------------------

@@ -145,6 +145,14 @@ std::vector<RegistrySubkeyTexts> readSubkeyTexts(RegistryRoot root, RegistryView
 std::optional<WideString> readRegistryText(RegistryRoot root, RegistryView view, const WideString& subKey,
                                            const WideString& valueName);
 
+// SetEnvironmentVariableW; absent removes the variable. Leaves the system's
+// last error as it was.
+void setEnvironmentVariable(const WideString& name, const std::optional<WideString>& value);
+// The machine's native architecture as an IMAGE_FILE_MACHINE_* value
+// (IsWow64Process2, which an emulated process answers truthfully; where the
+// system lacks it, GetNativeSystemInfo, which has no emulation to hide).
+std::uint16_t nativeMachine();
+
 // ---- Processes ----------------------------------------------------------------
 // CreateProcessW with no application name, no inheritance, flags 0, the
 // parent's environment and directory; no wait. On false the last error says why.

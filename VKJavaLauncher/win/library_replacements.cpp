@@ -43,6 +43,9 @@ void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 // These are libstdc++'s own names and signatures (reserved names in namespace
 // std, one of them variadic): the point is to stand in for them at link time.
+// libc++ (the ARM64 build's) defines its own inline, ending the process when
+// built without exceptions.
+#if defined(__GLIBCXX__)
 // NOLINTBEGIN(cert-dcl58-cpp, bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, cert-dcl50-cpp)
 namespace std {
 
@@ -59,4 +62,5 @@ namespace std {
 [[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { abort(); }
 
 }  // namespace std
+#endif
 // NOLINTEND(cert-dcl58-cpp, bugprone-reserved-identifier, cert-dcl37-c, cert-dcl51-cpp, cert-dcl50-cpp)

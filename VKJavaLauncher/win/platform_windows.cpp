@@ -211,6 +211,30 @@ std::optional<WideString> environmentVariable(const WideString& name) {
     return fromW(buffer.data(), length);
 }
 
+void setEnvironmentVariable(const WideString& name, const std::optional<WideString>& value) {
+    const DWORD error = GetLastError();
+    SetEnvironmentVariableW(w(name), value ? w(*value) : nullptr);
+    SetLastError(error);
+}
+
+// IsWow64Process2 exists from Windows 10 1709; kernel32 is always loaded.
+using IsWow64Process2Function = BOOL(WINAPI*)(HANDLE, USHORT*, USHORT*);
+
+std::uint16_t nativeMachine() {
+    auto isWow64Process2 = reinterpret_cast<IsWow64Process2Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "IsWow64Process2")));
+    USHORT process = 0;
+    USHORT native = 0;
+    if (isWow64Process2 && isWow64Process2(GetCurrentProcess(), &process, &native)) return native;
+    SYSTEM_INFO info{};
+    GetNativeSystemInfo(&info);
+    switch (info.wProcessorArchitecture) {
+        case PROCESSOR_ARCHITECTURE_AMD64: return IMAGE_FILE_MACHINE_AMD64;
+        case PROCESSOR_ARCHITECTURE_ARM64: return 0xAA64;  // IMAGE_FILE_MACHINE_ARM64
+        default: return IMAGE_FILE_MACHINE_I386;
+    }
+}
+
 std::optional<WideString> systemDirectory() {
     wchar_t buffer[MAX_PATH + 1];
     UINT length = GetSystemDirectoryW(buffer, MAX_PATH + 1);

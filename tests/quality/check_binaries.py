@@ -25,6 +25,8 @@ from pe_image import (IMAGE_FILE_DLL, RT_GROUP_ICON, RT_ICON, RT_MANIFEST, RT_VE
 
 MACHINE_I386 = 0x14C
 MACHINE_AMD64 = 0x8664
+MACHINE_ARM64 = 0xAA64
+UNWINDER_EXPORT = re.compile(r"^(_Unwind_\w+|unw_\w+|_GCC_specific_handler)$")
 SUBSYSTEM_WINDOWS_GUI = 2
 VOS_NT_WINDOWS32 = 0x00040004
 VFT_APP = 1
@@ -328,7 +330,9 @@ def check_all(paths):
             found.add("cannot be read: %s" % error)
             return None, None, found
 
-    for label, machine in (("launcher32", MACHINE_I386), ("launcher64", MACHINE_AMD64)):
+    for label, machine in (("launcher32", MACHINE_I386), ("launcher64", MACHINE_AMD64), ("launcher-arm64", MACHINE_ARM64)):
+        if label not in paths:
+            continue
         image, resources, found = image_of(label)
         if image is None:
             continue
@@ -340,23 +344,12 @@ def check_all(paths):
         check_manifest(resources, found, CREATEPROCESS_MANIFEST_RESOURCE_ID, LAUNCHER_MANIFEST)
         check_launcher_icon(resources, found)
 
-    image, resources, found = image_of("extension")
-    if image is not None:
-        check_header(image, found, MACHINE_AMD64, is_dll=True)
-        check_imports(image, found, paths["extension"])
-        check_version(resources, found, (1, 1, 0, 0), VFT_DLL, EXTENSION_STRINGS, exact_keys=False)
-        check_manifest(resources, found, ISOLATIONAWARE_MANIFEST_RESOURCE_ID, EXTENSION_MANIFEST)
-        check_extension_icons(resources, found)
-        exports = image.exports()
-        found.expect(exports == EXTENSION_EXPORTS, "exports %s, expected %s" % (exports, EXTENSION_EXPORTS))
-
-    image, resources, found = image_of("setup")
-    if image is not None:
-        check_header(image, found, MACHINE_AMD64, is_dll=False)
-        check_imports(image, found, paths["setup"])
-        check_manifest(resources, found, CREATEPROCESS_MANIFEST_RESOURCE_ID, SETUP_MANIFEST)
-        found.expect(sorted(resources) == [(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID)],
-                     "resources %s: the manifest is the setup tool's only resource" % sorted(resources))
+    for label, machine in (("extension", MACHINE_AMD64), ("extension-arm64", MACHINE_ARM64)):
+        if label in paths:
+            check_extension(paths[label], machine, *image_of(label))
+    for label, machine in (("setup", MACHINE_AMD64), ("setup-arm64", MACHINE_ARM64)):
+        if label in paths:
+            check_setup(paths[label], machine, *image_of(label))
 
     image, resources, found = image_of("installer")
     if image is not None:
@@ -364,6 +357,30 @@ def check_all(paths):
         check_manifest(resources, found, CREATEPROCESS_MANIFEST_RESOURCE_ID, INSTALLER_MANIFEST)
 
     return [item for found in findings for item in found.items]
+
+
+def check_extension(path, machine, image, resources, found):
+    if image is not None:
+        check_header(image, found, machine, is_dll=True)
+        check_imports(image, found, path)
+        check_version(resources, found, (1, 1, 0, 0), VFT_DLL, EXTENSION_STRINGS, exact_keys=False)
+        check_manifest(resources, found, ISOLATIONAWARE_MANIFEST_RESOURCE_ID, EXTENSION_MANIFEST)
+        check_extension_icons(resources, found)
+        exports = image.exports()
+        if machine == MACHINE_ARM64:
+            # Zig's libunwind, linked with its libc++, marks its entry points
+            # for export, and its linker takes no option to leave them out.
+            exports = {name: ordinal for name, ordinal in exports.items() if not UNWINDER_EXPORT.match(name)}
+        found.expect(exports == EXTENSION_EXPORTS, "exports %s, expected %s" % (exports, EXTENSION_EXPORTS))
+
+
+def check_setup(path, machine, image, resources, found):
+    if image is not None:
+        check_header(image, found, machine, is_dll=False)
+        check_imports(image, found, path)
+        check_manifest(resources, found, CREATEPROCESS_MANIFEST_RESOURCE_ID, SETUP_MANIFEST)
+        found.expect(sorted(resources) == [(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID)],
+                     "resources %s: the manifest is the setup tool's only resource" % sorted(resources))
 
 
 # ---- Proof that each check can fail ----------------------------------------------
@@ -394,6 +411,8 @@ FAULTS = [
     # (file, what the fault is, how to make it, a text the report must contain)
     ("launcher32", "64-bit machine type", lambda d: set_machine(d, MACHINE_AMD64), "machine type"),
     ("launcher64", "console subsystem", lambda d: set_subsystem(d, 3), "subsystem 3"),
+    ("launcher-arm64", "x64 machine type", lambda d: set_machine(d, MACHINE_AMD64), "machine type"),
+    ("extension-arm64", "x64 machine type", lambda d: set_machine(d, MACHINE_AMD64), "machine type"),
     ("setup", "an import of the MinGW runtime", lambda d: replace_once(d, b"KERNEL32.dll", b"libgcc_s.dll"), "libgcc_s.dll"),
     ("launcher32", "an import of user32", lambda d: replace_once(d, b"msvcrt.dll", b"USER32.dll"), "user32.dll"),
     ("launcher64", "a wrong FileVersion text", lambda d: replace_once(d, "6.0.0.0".encode("utf-16-le"), "6.0.0.1".encode("utf-16-le")), "FileVersion"),
@@ -426,6 +445,8 @@ def prove_checks_can_fail(paths, scratch):
     except OSError:
         return problems  # a missing file is reported by the checks themselves
     for label, what, alter, expected in FAULTS:
+        if label not in originals:
+            continue
         altered = alter(originals[label])
         if altered is None:
             problems.append("cannot plant %s in %s: the bytes to alter were not found" % (what, label))
@@ -443,7 +464,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     for label in ("launcher32", "launcher64", "extension", "setup", "installer"):
         parser.add_argument("--" + label, required=True)
-    args = vars(parser.parse_args())
+    # The ARM64 builds, where this machine could make them.
+    for label in ("launcher-arm64", "extension-arm64", "setup-arm64"):
+        parser.add_argument("--" + label, dest=label)
+    args = {label: path for label, path in vars(parser.parse_args()).items() if path}
 
     import tempfile
     with tempfile.TemporaryDirectory() as scratch:

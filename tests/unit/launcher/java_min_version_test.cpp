@@ -40,7 +40,8 @@ TEST_F(JavaMinVersion, WithoutTheKeyNothingIsRead) {
         EXPECT_EQ(launch(u"").code, 0u);
         EXPECT_EQ(machine().loadAttempts,
                   (std::vector<std::u16string>{u"C:\\Java\\bin\\client\\jvm.dll", u"C:\\Java\\bin\\server\\jvm.dll"}));
-        EXPECT_FALSE(called("ReadFileStart") || called("GetFileVersionInfo"));
+        // The libraries' headers are read (their machine), the release file never.
+        EXPECT_FALSE(called("ReadFileStart C:\\Java\\release") || called("GetFileVersionInfo"));
     }
 }
 

@@ -184,6 +184,14 @@ std::optional<WideString> environmentVariable(const WideString& name) {
     return it->second;
 }
 
+void setEnvironmentVariable(const WideString& name, const std::optional<WideString>& value) {
+    auto& m = fake::machine();
+    if (value) m.environment[name] = *value;
+    else m.environment.erase(name);
+}
+
+std::uint16_t nativeMachine() { return fake::machine().nativeMachine; }
+
 std::optional<WideString> systemDirectory() { return fake::machine().systemDirectory; }
 
 std::optional<WideString> readMachineRegistryString(RegistryView view, const WideString& subKey,

@@ -84,6 +84,7 @@ struct Machine {
 
     // Environment, system, registry
     std::map<WideString, WideString> environment;
+    std::uint16_t nativeMachine = 0x8664;  // IMAGE_FILE_MACHINE_AMD64
     std::optional<WideString> systemDirectory = WideString(u"C:\\Windows\\system32");
     std::map<std::tuple<varkel::platform::RegistryView, WideString, WideString>, WideString> registry;
     // The keys that Java installers write, by root and view: (root, view, key,

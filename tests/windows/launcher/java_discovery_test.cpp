@@ -533,5 +533,31 @@ TEST_F(JavaDiscovery, JavaMinVersionThatIsNoVersionIsAConfigurationError) {
                                             L"program won't be launched.");
 }
 
+// An ARM64 library (the stand-in with its machine field made ARM64's) comes
+// first in the Java home: it is passed over unloaded with its machine as the
+// reason, and the server library after it loads.
+TEST_F(JavaDiscovery, AnArm64LibraryIsPassedOverWithItsMachine) {
+    std::string arm64 = wintest::readFileBytes(builtStandinJvm());
+    const std::size_t pe = static_cast<unsigned char>(arm64[0x3C]) | static_cast<unsigned char>(arm64[0x3D]) << 8;
+    arm64.replace(pe + 4, 2, "\x64\xAA", 2);  // IMAGE_FILE_MACHINE_ARM64
+    for (bool serverPresent : {false, true}) {
+        SCOPED_TRACE(serverPresent ? "a server library follows" : "nothing follows");
+        Installation installation;
+        installation.write(L"java\\bin\\client\\jvm.dll", arm64);
+        if (!serverPresent) DeleteFileW(installation.jvmPath().c_str());
+        Launch launch = serverPresent ? launchertest::launch(installation) : launchAskingForTheReport(installation);
+        EXPECT_EQ(launch.record.loaded(), serverPresent);
+        if (serverPresent) {
+            EXPECT_EQ(launch.run.exitCode, 0u);
+            continue;
+        }
+        ASSERT_EQ(launch.run.boxes.size(), 2u);
+        std::vector<Attempt> attempts;
+        addHome(attempts, installation.javaHome());
+        attempts[0].error = L"Passed over: a DLL for ARM64, which this x64 process cannot load.";
+        expectErrorBox(launch.run.boxes[1], report(attempts));
+    }
+}
+
 }  // namespace
 }  // namespace launchertest
