@@ -21,16 +21,7 @@ using quellistest::ComRef;
 
 namespace {
 
-constexpr const wchar_t* kInstaller = L"Varkel-Setup-test.exe";
-constexpr const wchar_t* kUpgrade = L"Varkel-Setup-upgrade.exe";
-constexpr const wchar_t* kBroken = L"Varkel-Setup-broken.exe";
-constexpr const wchar_t* kClsidKey = L"SOFTWARE\\Classes\\CLSID\\{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}";
-constexpr const wchar_t* kHandlerKey = L"SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel";
-constexpr const wchar_t* kLauncherKey = L"Software\\Orvane\\Varkel";
 
-const char* const kShippedConf = "# The installer tests' startup.conf, as shipped\r\n";
-const char* const kUpgradeConf = "# The upgrade's startup.conf, as shipped\r\n";
-const char* const kUsersConf = "MAX_MEMORY=2g\r\n";
 
 std::wstring quietUninstall(HKEY root) { return readString(root, kUninstallKey, L"QuietUninstallString"); }
 
