@@ -97,6 +97,9 @@ ShowUninstDetails show
 
 !define PRODUCT "Varkel"
 !define PUBLISHER "Orvane"
+; The taskbar identity of Varkel's windows, its shortcut and its ProgID; the
+; launchers' build and Varkel.msi read it from here.
+!define APP_USER_MODEL_ID "Orvane.Varkel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Varkel"
 !define UNINSTALLER "Uninstall.exe"
 !define MANIFEST_NAME "installed-files.txt"
@@ -210,6 +213,8 @@ Page custom ModePageShow ModePageLeave
 !macroend
 !insertmacro SelectMode ""
 !insertmacro SelectMode "un."
+
+!include "${__FILEDIR__}\file-types.nsh"
 
 ; Sets $0 to 1 when the files $R8 and $R9 hold the same text, 0 otherwise.
 !macro SameText un
@@ -385,6 +390,7 @@ Page custom ModePageShow ModePageLeave
       DeleteRegKey SHCTX "${CLSID_KEY}"
       DeleteRegKey SHCTX "${HANDLER_KEY}"
     ${EndIf}
+    Call ${un}UnregisterFileTypes
     DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${LAUNCHER_KEY}"
     !insertmacro RemoveCreatedKey "SOFTWARE\Classes\*\shellex\ContextMenuHandlers"
     !insertmacro RemoveCreatedKey "SOFTWARE\Classes\*\shellex"
@@ -518,6 +524,7 @@ Function .onInit
     StrCpy $FolderGiven 1
   ${EndIf}
   Call DefaultFolder
+  Call ChosenFileTypes
   ; All users asked for on the command line or by an existing installation:
   ; elevate now (the wizard's own choice elevates when its page is left).
   Call RequireAdminForAllUsers
@@ -671,8 +678,10 @@ Section "Varkel" SectionMain
     Call FailInstallation
   ${EndIf}
   Call AddShellPackage
-
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Varkel.exe" "" "$INSTDIR\Varkel.exe" 0
+  ; An earlier installation's types go first: the new choice replaces them.
+  Call UnregisterFileTypes
+  Call RegisterFileTypes
+  Call CreateIdentifiedShortcut
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
