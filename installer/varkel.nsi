@@ -22,6 +22,8 @@
 ; HKEY_CURRENT_USER); "/ALLUSERS" or the wizard's choice installs into the
 ; 64-bit Program Files for everyone (HKEY_LOCAL_MACHINE), elevated only then.
 ; "/CURRENTUSER" asks for the default. Silent: "/S", optionally "/D=<folder>".
+; Log files open with Varkel through "Open with" and Default Apps
+; (file-types.nsh); "/FILETYPES=.txt,.out" adds further types.
 ; Exit codes: 0 installed, 1 cancelled by the user, 2 failed (the wizard says
 ; which step and the code), 3 refused for all users while Varkel.msi is installed.
 ;
