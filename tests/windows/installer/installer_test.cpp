@@ -83,6 +83,32 @@ struct FreshFolder {
     std::wstring path = parent / L"Varkel";
 };
 
+// A double-click's road and "Open with"'s, as the shell takes them: the
+// ProgID's and the application's open command start the installed launcher (a
+// recorder in place of Varkel.exe) with exactly the file. Wine's shell reads
+// classes from HKEY_LOCAL_MACHINE only: an all-users installation's.
+void expectShellOpensWithTheLauncher(const std::wstring& folder) {
+    wintest::TempDir work(L"installer-open");
+    const std::wstring logFile = work / L"server one \x00E9\x0436.log";
+    wintest::writeFileBytes(logFile, "log line\n");
+    const std::wstring recorded = work / L"recorded.txt";
+    launchertest::EnvironmentOverride environment;
+    environment.set(quellistest::kRecorderOutputVariable, recorded);
+    for (const wchar_t* fileClass : {kProgId, L"Applications\\Varkel.exe"}) {
+        SCOPED_TRACE(wintest::utf8(fileClass));
+        DeleteFileW(recorded.c_str());
+        SHELLEXECUTEINFOW execute{sizeof(execute)};
+        execute.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        execute.lpClass = fileClass;
+        execute.lpFile = logFile.c_str();
+        execute.nShow = SW_SHOWNORMAL;
+        ASSERT_TRUE(ShellExecuteExW(&execute)) << GetLastError();
+        if (execute.hProcess) CloseHandle(execute.hProcess);
+        EXPECT_EQ(quellistest::waitForRecordedCommandLine(recorded),
+                  wintest::quoted(folder + L"\\Varkel.exe") + L" " + wintest::quoted(logFile));
+    }
+}
+
 }  // namespace
 
 // Per user by default (silently and through the wizard) and for all users
@@ -136,6 +162,7 @@ TEST(Installer, InstallRegistersAndUninstallLeavesNothing) {
         EXPECT_FALSE(keyExists(mode.otherRoot, kLauncherKey));
         EXPECT_FALSE(keyExists(mode.otherRoot, kUninstallKey));
         expectFileTypes(mode.root, folder, mode.fileTypes);
+        if (mode.allUsers) expectShellOpensWithTheLauncher(folder);
 
         const std::wstring uninstaller = wintest::quoted(folder + L"\\Uninstall.exe");
         const std::pair<const wchar_t*, std::wstring> entry[] = {
@@ -210,21 +237,6 @@ TEST(Installer, ExplorerCommandReachesTheInstalledJavaProgram) {
               wintest::quoted(folder.path + L"\\Varkel.exe") + L" " + wintest::quoted(logFile) + L" ");
     FreeLibrary(extension);
 
-    // A double-click's road and "Open with"'s: the ProgID's and the
-    // application's open command start the registered launcher with exactly the file.
-    for (const wchar_t* fileClass : {kProgId, L"Applications\\Varkel.exe"}) {
-        SCOPED_TRACE(wintest::utf8(fileClass));
-        DeleteFileW(recorded.c_str());
-        SHELLEXECUTEINFOW execute{sizeof(execute)};
-        execute.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-        execute.lpClass = fileClass;
-        execute.lpFile = logFile.c_str();
-        execute.nShow = SW_SHOWNORMAL;
-        ASSERT_TRUE(ShellExecuteExW(&execute)) << GetLastError();
-        if (execute.hProcess) CloseHandle(execute.hProcess);
-        EXPECT_EQ(quellistest::waitForRecordedCommandLine(recorded),
-                  wintest::quoted(folder.path + L"\\Varkel.exe") + L" " + wintest::quoted(logFile));
-    }
     CoUninitialize();
 
     const std::wstring record = work / L"standin.record";
