@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs the benchmarks that scripts/benchmark.sh has built, prints one table
-and writes the same figures into README.md between the benchmark markers.
+and writes the same figures into docs/benchmarks.md between the benchmark markers,
+with their headline figures in README.md between its summary markers.
 
-    report_benchmarks.py --build BUILD_DIR --dist DIST_DIR --starts N [--readme README.md]
+    report_benchmarks.py --build BUILD_DIR --dist DIST_DIR --starts N [--report docs/benchmarks.md] [--summary README.md]
 
 1. Start-up under Wine: Varkel-64.exe, installed beside a stand-in jvm.dll
    that returns from mainVK at once, against a GUI program that only exits,
@@ -394,16 +395,28 @@ def machine_line():
     return "Measured %s on %d cores, %s." % (datetime.date.today().isoformat(), os.cpu_count() or 0, wine)
 
 
-def write_readme(readme, lines):
-    with open(readme) as f:
+def replace_between_markers(path, marker, lines):
+    with open(path) as f:
         text = f.read()
-    start, end = "<!-- benchmark:start -->", "<!-- benchmark:end -->"
+    start, end = "<!-- %s:start -->" % marker, "<!-- %s:end -->" % marker
     if start not in text or end not in text:
-        sys.exit("README has no benchmark markers")
+        sys.exit("%s has no %s markers" % (path, marker))
     before, rest = text.split(start, 1)
     _, after = rest.split(end, 1)
-    with open(readme, "w") as f:
+    with open(path, "w") as f:
         f.write(before + start + "\n" + "\n".join(lines) + "\n" + end + after)
+
+
+def summary_lines(starts, sizes):
+    """The headline figures that the README shows: the launcher's start-up
+    ratio and the launchers' sizes."""
+    launcher, exit_only, _ = starts
+    launchers = ", ".join("%s %.1f KB" % (name, sizes[name][0] / 1024)
+                          for name in ("Varkel.exe", "Varkel-64.exe") if name in sizes)
+    return ["Start-up under Wine: Varkel-64.exe to `mainVK` takes **%.2f×** the time of a program that only "
+            "exits (goal ≤ %.2f); sizes: %s (goal under %d KB each). %s"
+            % (launcher["median"] / exit_only["median"], START_RATIO_GOAL, launchers,
+               LAUNCHER_SIZE_GOAL // 1024, machine_line())]
 
 
 def main():
@@ -411,7 +424,8 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--dist", required=True)
     parser.add_argument("--starts", type=int, default=100)
-    parser.add_argument("--readme")
+    parser.add_argument("--report", help="the page whose benchmark markers take the full report")
+    parser.add_argument("--summary", help="the page whose benchmark-summary markers take the headline figures")
     args = parser.parse_args()
     build, dist = os.path.abspath(args.build), os.path.abspath(args.dist)
 
@@ -424,9 +438,12 @@ def main():
     lines = (tables(starts, growth, installer_wine, sizes, args.starts) + hand_over_lines(hand_over, growth) +
              installer_lines(installer)) + ["", machine_line()]
     print("\n".join(lines))
-    if args.readme:
-        write_readme(args.readme, lines)
-        print("\n(written into %s)" % args.readme)
+    if args.report:
+        replace_between_markers(args.report, "benchmark", lines)
+        print("\n(written into %s)" % args.report)
+    if args.summary:
+        replace_between_markers(args.summary, "benchmark-summary", summary_lines(starts, sizes))
+        print("(headline figures written into %s)" % args.summary)
 
 
 if __name__ == "__main__":

@@ -119,3 +119,7 @@ add_test(NAME quality.binaries
                  --setup ${CMAKE_BINARY_DIR}/windows-x86_64/QuellisSetup/QuellisSetup.exe
                  --installer ${CMAKE_SOURCE_DIR}/dist/Varkel-Setup.exe)
 set_tests_properties(quality.binaries PROPERTIES TIMEOUT 120 LABELS quality)
+
+# Every relative link of the README and the docs names a file and heading that exist.
+add_test(NAME quality.doc-links COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/quality/check_doc_links.py ${CMAKE_SOURCE_DIR})
+set_tests_properties(quality.doc-links PROPERTIES LABELS quality)

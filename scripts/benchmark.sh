@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures and reports, in one table printed here and written into README.md
-# between the benchmark markers:
+# Measures and reports, in one table printed here and written into
+# docs/benchmarks.md between the benchmark markers (the headline figures also
+# into README.md):
 #   - the launcher's own start-up cost under Wine: Varkel-64.exe started to
 #     mainVK with a stand-in JVM, against trivial Windows programs, many
 #     starts each taken in turn, medians;
@@ -31,4 +32,4 @@ cmake -S benchmarks/windows -B "$build/benchmarks-windows" -G Ninja \
 cmake --build "$build/benchmarks-windows" -j"$jobs"
 
 python3 benchmarks/report_benchmarks.py --build "$build" --dist dist \
-  --starts "${BENCHMARK_STARTS:-100}" --readme README.md
+  --starts "${BENCHMARK_STARTS:-100}" --report docs/benchmarks.md --summary README.md
