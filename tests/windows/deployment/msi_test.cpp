@@ -29,7 +29,10 @@ constexpr DWORD kSetupRefused = 3;
 // registry keeps its own letter case: compared without case).
 const wchar_t* const kRegistrationKeys[] = {
     L"HKLM64\\SOFTWARE\\Classes\\CLSID\\{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}",
-    L"HKLM64\\SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel", L"HKLM64\\Software\\Orvane\\Varkel"};
+    L"HKLM64\\SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel", L"HKLM64\\Software\\Orvane\\Varkel",
+    // The file types' registration (its Capabilities are under Software\Orvane\Varkel).
+    L"HKLM64\\SOFTWARE\\Classes\\Applications\\Varkel.exe", L"HKLM64\\SOFTWARE\\Classes\\Varkel.LogFile",
+    L"HKLM64\\SOFTWARE\\Classes\\.log", L"HKLM64\\Software\\RegisteredApplications"};
 // Varkel-Setup.exe's own bookkeeping, which Windows Installer keeps elsewhere.
 const wchar_t* const kSetupOwnFiles[] = {L"\\Uninstall.exe", L"\\installed-files.txt"};
 // The containers that Windows Installer keeps on every Windows machine and a

@@ -31,9 +31,10 @@ constexpr const wchar_t* kHandlerKey = L"SOFTWARE\\Classes\\*\\shellex\\ContextM
 constexpr const wchar_t* kLauncherKey = L"Software\\Orvane\\Varkel";
 constexpr const wchar_t* kProgId = L"Varkel.LogFile";
 
-// A string value's presence (readString cannot tell an empty one from none).
+// A string value's presence (readString cannot tell an empty one from none); a
+// 64-bit process reads the 64-bit view.
 bool hasString(HKEY root, const std::wstring& key, const wchar_t* name) {
-    return RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, nullptr, nullptr) ==
+    return RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, nullptr, nullptr) ==
            ERROR_SUCCESS;
 }
 
