@@ -113,8 +113,11 @@ FunctionEnd
     ${EndIf}
     ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "${FILE_TYPES_VALUE}"
     ${ForEach} $5 1 3 + 1
-      ${WordFind} $0 " " "E+$5" $6
-      ${IfThen} ${Errors} ${|} ${ExitFor} ${|}
+      ${WordFind} "$0 " " " "E+$5" $6
+      ${If} ${Errors}
+      ${OrIf} $6 == ""
+        ${ExitFor}
+      ${EndIf}
       DeleteRegValue SHCTX "SOFTWARE\Classes\$6\OpenWithProgids" "${PROGID}"
       !insertmacro RemoveCreatedKey "SOFTWARE\Classes\$6\OpenWithProgids"
       !insertmacro RemoveCreatedKey "SOFTWARE\Classes\$6"
@@ -131,8 +134,11 @@ FunctionEnd
 ; types in $0 creates (NoteCreatedKey).
 Function NoteFileTypeKeys
   ${ForEach} $5 1 3 + 1
-    ${WordFind} $0 " " "E+$5" $6
-    ${IfThen} ${Errors} ${|} ${ExitFor} ${|}
+    ${WordFind} "$0 " " " "E+$5" $6  ; the blank after the last: a list of one has a delimiter too
+    ${If} ${Errors}
+    ${OrIf} $6 == ""
+      ${ExitFor}
+    ${EndIf}
     !insertmacro NoteCreatedKey "SOFTWARE\Classes\$6\OpenWithProgids"
     !insertmacro NoteCreatedKey "SOFTWARE\Classes\$6"
   ${Next}
@@ -160,8 +166,11 @@ Function RegisterFileTypes
   WriteRegStr SHCTX "${CAPABILITIES_KEY}" "ApplicationIcon" $2
   WriteRegStr SHCTX "${REGISTERED_APPLICATIONS_KEY}" "${PRODUCT}" "${CAPABILITIES_KEY}"
   ${ForEach} $5 1 3 + 1
-    ${WordFind} $0 " " "E+$5" $6
-    ${IfThen} ${Errors} ${|} ${ExitFor} ${|}
+    ${WordFind} "$0 " " " "E+$5" $6  ; the blank after the last: a list of one has a delimiter too
+    ${If} ${Errors}
+    ${OrIf} $6 == ""
+      ${ExitFor}
+    ${EndIf}
     WriteRegStr SHCTX "${APPLICATION_KEY}\SupportedTypes" $6 ""
     WriteRegStr SHCTX "SOFTWARE\Classes\$6\OpenWithProgids" "${PROGID}" ""
     WriteRegStr SHCTX "${CAPABILITIES_KEY}\FileAssociations" $6 "${PROGID}"
