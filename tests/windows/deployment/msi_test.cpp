@@ -147,8 +147,9 @@ TEST(Msi, InstallsWhatTheAllUsersInstallerDoesEachRefusesBesideTheOtherAndRemova
     const Snapshot packageInstalled = takeSnapshot(machine.watched);
     const Snapshot byPackage = installed(machine.before, packageInstalled, machine.folder);
     EXPECT_EQ(differences(bySetup, byPackage), "");
-    // The four keys with their five values; the files.
-    EXPECT_EQ(std::count_if(byPackage.begin(), byPackage.end(), [](auto& e) { return e.first.rfind(L"HKLM64", 0) == 0; }), 9);
+    // The extension's four keys with their five values, the file types' 16
+    // keys (.log and RegisteredApplications among them) with their 14; the files.
+    EXPECT_EQ(std::count_if(byPackage.begin(), byPackage.end(), [](auto& e) { return e.first.rfind(L"HKLM64", 0) == 0; }), 39);
     EXPECT_GT(byPackage.size(), 20u);
     EXPECT_TRUE(wintest::fileExists(packageStartMenu() + L"\\Varkel.lnk"));
     const std::vector<std::wstring> installedProducts = products();
