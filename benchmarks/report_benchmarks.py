@@ -410,7 +410,7 @@ def replace_between_markers(path, marker, lines):
 def summary_lines(starts, sizes):
     """The headline figures that the README shows: the launcher's start-up
     ratio and the launchers' sizes."""
-    launcher, exit_only, _ = starts
+    launcher, exit_only = starts[:2]
     launchers = ", ".join("%s %.1f KB" % (name, sizes[name][0] / 1024)
                           for name in ("Varkel.exe", "Varkel-64.exe") if name in sizes)
     return ["Start-up under Wine: Varkel-64.exe to `mainVK` takes **%.2f×** the time of a program that only "
