@@ -159,6 +159,10 @@ enum class RecentDocumentsWait { no, untilDone };
 // on a thread of its own at low priority; untilDone waits for it a bounded
 // time. Nothing is reported.
 void addRecentDocuments(std::vector<WideString> paths, RecentDocumentsWait wait);
+// Waits (a bounded time) for that thread to end: the process's exits call it,
+// since ending the process while the thread is inside shell32 or ole32 can
+// crash their detach. The runtime's exit calls it through atexit.
+void finishRecentDocuments();
 
 // ---- Console ------------------------------------------------------------------
 bool allocConsole();

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "deferred_system_libraries.h"
@@ -32,6 +33,10 @@ struct AppIdInfo {  // SHARDAPPIDINFO
 };
 
 bool identityAdopted = false;  // main thread only
+// The thread that adds the launch's files, while it may still run: the
+// process's exit waits for it (bounded), since ending the process while it is
+// inside shell32 or ole32 can crash their detach.
+HANDLE recentDocumentsThread = nullptr;
 
 const wchar_t* w(const WideString& text) { return asWide(text.c_str()); }
 
@@ -69,7 +74,16 @@ DWORD WINAPI addRecentDocumentsThread(LPVOID parameter) {
     return 0;
 }
 
+void waitAtExit() { finishRecentDocuments(); }
+
 }  // namespace
+
+void finishRecentDocuments() {
+    if (!recentDocumentsThread) return;
+    WaitForSingleObject(recentDocumentsThread, kRecentDocumentsWaitMs);
+    CloseHandle(recentDocumentsThread);
+    recentDocumentsThread = nullptr;
+}
 
 void adoptApplicationIdentity() {
     if (identityAdopted) return;
@@ -80,7 +94,7 @@ void adoptApplicationIdentity() {
 }
 
 void addRecentDocuments(std::vector<WideString> paths, RecentDocumentsWait wait) {
-    if (paths.empty()) return;
+    if (paths.empty() || recentDocumentsThread) return;
     auto* owned = new std::vector<WideString>(std::move(paths));
     HANDLE thread = CreateThread(nullptr, 0, addRecentDocumentsThread, owned, 0, nullptr);
     if (!thread) {
@@ -88,8 +102,12 @@ void addRecentDocuments(std::vector<WideString> paths, RecentDocumentsWait wait)
         return;
     }
     SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL);
-    if (wait == RecentDocumentsWait::untilDone) WaitForSingleObject(thread, kRecentDocumentsWaitMs);
-    CloseHandle(thread);
+    recentDocumentsThread = thread;
+    if (wait == RecentDocumentsWait::untilDone) {
+        finishRecentDocuments();
+        return;
+    }
+    std::atexit(waitAtExit);  // the launcher's exit goes through the runtime's exit
 }
 
 }  // namespace varkel::platform

@@ -68,7 +68,10 @@ int messageBox(const WideString& text, const WideString& caption, std::uint32_t 
 
 void sleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
-void exitProcess(std::uint32_t code) { ExitProcess(code); }
+void exitProcess(std::uint32_t code) {
+    finishRecentDocuments();
+    ExitProcess(code);
+}
 
 void exitRuntime(int code) { std::exit(code); }
 

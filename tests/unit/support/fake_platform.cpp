@@ -230,6 +230,8 @@ void addRecentDocuments(std::vector<WideString> paths, RecentDocumentsWait wait)
     m.recentDocuments.push_back({std::move(paths), wait});
 }
 
+void finishRecentDocuments() {}
+
 bool createProcess(const WideString& commandLine) {
     auto& m = fake::machine();
     m.calls.push_back("CreateProcess");
