@@ -220,10 +220,11 @@ def optional_type_component(file_type):
 def file_type_conditions(defines):
     """msibuild's queries that install an optional type's component only when
     the FILETYPES property names it, in any letter case (wixl 0.101 writes no
-    component conditions)."""
+    component conditions). On removal the condition holds whatever the
+    property: a component whose condition fails then would stay behind."""
     queries = []
     for file_type in defines["OPTIONAL_FILE_TYPES"].split():
-        queries += ["-q", "UPDATE `Component` SET `Condition` = 'FILETYPES ~>< \"%s\"' WHERE `Component` = '%s'"
+        queries += ["-q", "UPDATE `Component` SET `Condition` = 'FILETYPES ~>< \"%s\" OR REMOVE~=\"ALL\"' WHERE `Component` = '%s'"
                     % (file_type, optional_type_component(file_type))]
     return queries
 

@@ -60,7 +60,8 @@ registry = sorted(row[1:5] for row in table("Registry"))
 check(registry == sorted(SETUP_TOOL_WRITES + FILE_TYPE_WRITES),
       "Registry: the setup tool's five values, the file types' and nothing else %s" % registry)
 conditions = {row[0]: row[4] for row in table("Component") if row[0].startswith("FileType")}
-check(conditions == {"FileTypeRegistration": "", "FileType_txt": 'FILETYPES ~>< ".txt"', "FileType_out": 'FILETYPES ~>< ".out"'},
+check(conditions == {"FileTypeRegistration": "", "FileType_txt": 'FILETYPES ~>< ".txt" OR REMOVE~="ALL"',
+                      "FileType_out": 'FILETYPES ~>< ".out" OR REMOVE~="ALL"'},
       "the optional types only when FILETYPES names them %s" % conditions)
 check(table("MsiShortcutProperty") == [["VarkelShortcutAppUserModelID", "VarkelShortcut",
                                          "{9F4C2855-9F79-4B39-A8D0-E1D42DE1D5F3} 5", "Orvane.Varkel"]],
