@@ -25,8 +25,11 @@ constexpr DWORD kSetupRefused = 3;
 constexpr DWORD kRestartNeeded = 3010;  // ERROR_SUCCESS_REBOOT_REQUIRED
 // What the extension and the launcher read, as takeSnapshot names it (the
 // registry keeps its own letter case: compared without case).
-const std::wstring kRegistrationKeys[] = {std::wstring(L"HKLM64\\") + kClsidKey, std::wstring(L"HKLM64\\") + kHandlerKey,
-                                          std::wstring(L"HKLM64\\") + kLauncherKey};
+const std::wstring kRegistrationKeys[] = {
+    std::wstring(L"HKLM64\\") + kClsidKey, std::wstring(L"HKLM64\\") + kHandlerKey, std::wstring(L"HKLM64\\") + kLauncherKey,
+    // The file types' registration (its Capabilities are under Software\Orvane\Varkel).
+    L"HKLM64\\SOFTWARE\\Classes\\Applications\\Varkel.exe", L"HKLM64\\SOFTWARE\\Classes\\Varkel.LogFile",
+    L"HKLM64\\SOFTWARE\\Classes\\.log", L"HKLM64\\Software\\RegisteredApplications"};
 // Varkel-Setup.exe's own bookkeeping, which Windows Installer keeps elsewhere.
 const wchar_t* const kSetupOwnFiles[] = {L"\\Uninstall.exe", L"\\installed-files.txt"};
 // The containers that Windows Installer keeps on every Windows machine and a
@@ -141,8 +144,9 @@ TEST(Msi, InstallsWhatTheAllUsersInstallerDoesEachRefusesBesideTheOtherAndRemova
     const Snapshot packageInstalled = takeSnapshot(machine.watched);
     const Snapshot byPackage = installed(machine.before, packageInstalled, machine.folder);
     EXPECT_EQ(differences(bySetup, byPackage), "");
-    // The four keys with their five values; the files.
-    EXPECT_EQ(std::count_if(byPackage.begin(), byPackage.end(), [](auto& e) { return e.first.rfind(L"HKLM64", 0) == 0; }), 9);
+    // The extension's four keys with their five values, the file types' 16
+    // keys (.log and RegisteredApplications among them) with their 14; the files.
+    EXPECT_EQ(std::count_if(byPackage.begin(), byPackage.end(), [](auto& e) { return e.first.rfind(L"HKLM64", 0) == 0; }), 39);
     EXPECT_GT(byPackage.size(), 20u);
     EXPECT_TRUE(wintest::fileExists(packageStartMenu() + L"\\Varkel.lnk"));
     const std::vector<std::wstring> installedProducts = products();

@@ -21,7 +21,7 @@ inline constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\
 // the installer tests' folder (testInstaller finds them there):
 inline constexpr const wchar_t* kInstaller = L"Varkel-Setup-test.exe";          // its shell package unsigned
 inline constexpr const wchar_t* kSignedInstaller = L"Varkel-Setup-signed.exe";  // the same, signed
-inline constexpr const wchar_t* kUpgrade = L"Varkel-Setup-upgrade.exe";         // another startup.conf, pics\ not config\
+inline constexpr const wchar_t* kUpgrade = L"Varkel-Setup-upgrade.exe";         // another startup.conf; pics, not config
 inline constexpr const wchar_t* kBroken = L"Varkel-Setup-broken.exe";           // no Quellis64.dll: the setup tool fails
 inline constexpr const wchar_t* kElevating = L"Varkel-Setup-elevating.exe";     // takes the account for a user's
 inline constexpr const wchar_t* kPackage = L"Varkel-test.msi";                  // Varkel.msi of kInstaller's payload
