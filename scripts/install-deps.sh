@@ -169,8 +169,11 @@ install_wine32() {
 }
 
 install_arm64() {
-  local missing
-  find_missing "the ARM64 builds' packages" "${arm64_packages[@]}" || return 0
+  local missing packages=("${arm64_packages[@]}")
+  # A machine that has Node.js with its own npm needs no Debian npm, which
+  # would conflict with it.
+  if command -v npm >/dev/null; then packages=("${packages[@]/npm}"); fi
+  find_missing "the ARM64 builds' packages" ${packages[@]} || return 0
   say "installing the ARM64 builds' packages: ${missing[*]}"
   apt_update || true
   apt install --no-install-recommends "${missing[@]}" ||
