@@ -107,7 +107,8 @@ def install_for_start(build, dist, folder):
     os.makedirs(os.path.join(folder, "java", "bin", "server"))
     os.makedirs(os.path.join(folder, "lib"))
     shutil.copy(os.path.join(dist, "Varkel-64.exe"), folder)
-    for name in ("exit_only.exe", "exit_after_jvm_load.exe", "exit_after_foreground_grant.exe", "start_timer.exe"):
+    for name in ("exit_only.exe", "exit_after_jvm_load.exe", "exit_after_foreground_grant.exe", "exit_after_identity.exe",
+                 "start_timer.exe"):
         shutil.copy(os.path.join(programs, name), folder)
     shutil.copy(os.path.join(programs, "standin_jvm.dll"), os.path.join(folder, "java", "bin", "server", "jvm.dll"))
     for jar in ("varkel-core.jar", "parsers.jar", "managers.jar"):
@@ -124,7 +125,7 @@ def measure_starts(build, dist, starts):
     subprocess.run([SESSION, "start", session], check=True, stdout=subprocess.DEVNULL)
     try:
         commands = ['"%s"' % windows_path(os.path.join(folder, name))
-                    for name in ("Varkel-64.exe", "exit_only.exe", "exit_after_jvm_load.exe")]
+                    for name in ("Varkel-64.exe", "exit_only.exe", "exit_after_jvm_load.exe", "exit_after_identity.exe")]
         run = subprocess.run([WINE64, os.path.join(folder, "start_timer.exe"), str(starts)] + commands,
                              cwd=folder, env=wine_env(session), capture_output=True, text=True, timeout=3600)
     finally:
@@ -137,7 +138,7 @@ def measure_starts(build, dist, starts):
         if m:
             results.append({"median": float(m.group(1)), "q1": float(m.group(2)), "q3": float(m.group(3)),
                             "runs": int(m.group(4)), "exit_code": int(m.group(5))})
-    if len(results) != 3:
+    if len(results) != 4:
         sys.exit("unexpected output of the start timer:\n" + run.stdout)
     if results[0]["exit_code"] != STAND_IN_MAIN_RESULT:
         sys.exit("Varkel-64.exe exited with %d, not mainVK's %d: the start did not reach the Java program"
@@ -312,7 +313,7 @@ def format_time(ms):
 
 
 def tables(starts, growth, installer_wine, sizes, repetitions):
-    launcher, exit_only, jvm_load = starts
+    launcher, exit_only, jvm_load, identity = starts
     lines = []
     lines.append("Start-up under Wine (Varkel-64.exe to `mainVK` with a stand-in JVM that returns at once; "
                  "%d starts of each program, taken in turn, timed inside Wine with QueryPerformanceCounter "
@@ -327,6 +328,12 @@ def tables(starts, growth, installer_wine, sizes, repetitions):
                     START_RATIO_GOAL))
     lines.append("| a GUI program that loads the same jvm.dll, then exits | %.1f ms | %.1f–%.1f ms | **%.2f** |"
                  % (jvm_load["median"], jvm_load["q1"], jvm_load["q3"], launcher["median"] / jvm_load["median"]))
+    lines.append("| a GUI program that sets the AppUserModelID (shell32.dll), then exits | %.1f ms | %.1f–%.1f ms | %.2f |"
+                 % (identity["median"], identity["q1"], identity["q3"], launcher["median"] / identity["median"]))
+    lines.append("")
+    lines.append("The launcher sets its AppUserModelID before the JVM starts; the last row against the one that only "
+                 "exits is that call's cost (%.1f ms, nearly all of it the load of shell32.dll, which brings user32.dll; "
+                 "a Java program's first window loads both anyway)." % (identity["median"] - exit_only["median"]))
     lines.append("")
     lines.append("The launcher loads user32.dll only when it shows a box (under Wine that load starts the graphics "
                  "driver, some 30 ms) and advapi32.dll only when it reads the registry. Beyond a program that only "
@@ -419,7 +426,7 @@ def replace_between_markers(path, marker, lines):
 def summary_lines(starts, sizes):
     """The headline figures that the README shows: the launcher's start-up
     ratio and the launchers' sizes."""
-    launcher, exit_only, _ = starts
+    launcher, exit_only = starts[:2]
     launchers = ", ".join("%s %.1f KB" % (name, sizes[name][0] / 1024)
                           for name in ("Varkel.exe", "Varkel-64.exe") if name in sizes)
     return ["Start-up under Wine: Varkel-64.exe to `mainVK` takes **%.2f×** the time of a program that only "

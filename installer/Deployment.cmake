@@ -22,7 +22,7 @@ add_custom_target(msi ALL
           --work ${CMAKE_BINARY_DIR}/installer/msi
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${VARKEL_MSI}
   DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py ${CMAKE_SOURCE_DIR}/installer/installer_script.py
-          ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs
+          ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs ${CMAKE_SOURCE_DIR}/installer/file-types.nsh
   COMMENT "Building dist/Varkel.msi"
   VERBATIM)
 if(VARKEL_ARM64_BUILD)

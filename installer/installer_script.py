@@ -34,6 +34,18 @@ def defines(text, required=(), fail=None):
     return found
 
 
+def script_defines(paths=(NSIS_SCRIPT,), required=(), fail=None):
+    """The quoted defines of several scripts (varkel.nsi and its includes),
+    read as one; fail(message) when one of the required names is missing."""
+    found = {}
+    for path in paths:
+        found.update(defines(script_text(path)))
+    missing = [name for name in required if name not in found]
+    if missing and fail:
+        fail("%s define no %s" % (" and ".join(os.path.basename(p) for p in paths), ", ".join(missing)))
+    return found
+
+
 def expand(text, values):
     """${NAME} replaced by its value; a name it does not know stays as written."""
     return re.sub(r"\$\{(\w+)\}", lambda m: values.get(m.group(1), m.group(0)), text)

@@ -27,6 +27,8 @@
 ; such a folder gets Program Files' access rights wherever it is
 ; (folder-rights.nsh).
 ; "/CURRENTUSER" asks for the default. Silent: "/S", optionally "/D=<folder>".
+; Log files open with Varkel through "Open with" and Default Apps
+; (file-types.nsh); "/FILETYPES=.txt,.out" adds further types.
 ; Exit codes: 0 installed, 1 cancelled by the user, 2 failed (the wizard says
 ; which step and the code; an upgrade puts the installed version back), 3
 ; refused for all users while Varkel.msi is installed, 4 files of the installed
@@ -108,6 +110,9 @@ ShowUninstDetails show
 
 !define PRODUCT "Varkel"
 !define PUBLISHER "Orvane"
+; The taskbar identity of Varkel's windows, its shortcut and its ProgID; the
+; launchers' build and Varkel.msi read it from here.
+!define APP_USER_MODEL_ID "Orvane.Varkel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Varkel"
 !define UNINSTALLER "Uninstall.exe"
 !define MANIFEST_NAME "installed-files.txt"
@@ -240,6 +245,7 @@ Page custom ModePageShow ModePageLeave
 
 !include "${__FILEDIR__}\replace-files.nsh"
 !include "${__FILEDIR__}\elevation.nsh"
+!include "${__FILEDIR__}\file-types.nsh"
 
 ; Sets $0 to 1 when the files $R8 and $R9 hold the same text, 0 otherwise.
 !macro SameText un
@@ -416,6 +422,7 @@ Page custom ModePageShow ModePageLeave
       DeleteRegKey SHCTX "${CLSID_KEY}"
       DeleteRegKey SHCTX "${HANDLER_KEY}"
     ${EndIf}
+    Call ${un}UnregisterFileTypes
     DeleteRegKey /ifnosubkeys /ifnovalues SHCTX "${LAUNCHER_KEY}"
     !insertmacro RemoveCreatedKey "SOFTWARE\Classes\*\shellex\ContextMenuHandlers"
     !insertmacro RemoveCreatedKey "SOFTWARE\Classes\*\shellex"
@@ -527,6 +534,7 @@ Function .onInit
     StrCpy $FolderGiven 1
   ${EndIf}
   Call DefaultFolder
+  Call ChosenFileTypes
   ; All users asked for on the command line or by an existing installation:
   ; elevate now (the wizard's own choice elevates when its page is left).
   Call RequireAdminForAllUsers
@@ -719,8 +727,10 @@ Section "Varkel" SectionMain
   ; version again would fail).
   Call RemoveShellPackage
   Call AddShellPackage
-
-  CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\Varkel.exe" "" "$INSTDIR\Varkel.exe" 0
+  ; An earlier installation's types go first: the new choice replaces them.
+  Call UnregisterFileTypes
+  Call RegisterFileTypes
+  Call CreateIdentifiedShortcut
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"

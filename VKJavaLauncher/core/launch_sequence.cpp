@@ -3,6 +3,7 @@
 #include "class_data_sharing.h"
 #include "command_line.h"
 #include "console_mode.h"
+#include "desktop_identity.h"
 #include "file_lists.h"
 #include "format.h"
 #include "java_homes.h"
@@ -81,6 +82,7 @@ void runLaunchSequence(LaunchContext& ctx, WideView commandLine) {
     handOverToRunningInstance(ctx);  // SINGLE_INSTANCE=1: may end here, before any Java is looked for
     collectJavaHomes(ctx);
     loadJvmLibrary(ctx);
+    claimDesktopIdentity(ctx);  // this process runs the Java program: before its first window and the JVM
     if (consoleWanted(ctx)) createConsole(ctx);
     prepareJvmOptions(ctx);
     showSplashWhenWanted(ctx);

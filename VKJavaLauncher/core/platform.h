@@ -180,6 +180,22 @@ std::optional<std::string> exchangeWithRunningInstance(const WideString& pipeNam
 using HandOverHandler = std::string (*)(void* context, std::string_view request);
 bool startHandOverServer(const WideString& pipeName, HandOverHandler handler, void* context);
 
+// ---- The desktop's identity (desktop_identity.h) -------------------------------------
+// SetCurrentProcessExplicitAppUserModelID with the build's AppUserModelID,
+// once per process (later calls do nothing); a failure is ignored. Showing a
+// message box adopts it first.
+void adoptApplicationIdentity();
+enum class RecentDocumentsWait { no, untilDone };
+// Adds those of the paths that name existing files (not folders) to the
+// recent items under the AppUserModelID (SHAddToRecentDocs, SHARD_APPIDINFO),
+// on a thread of its own at low priority; untilDone waits for it a bounded
+// time. Nothing is reported.
+void addRecentDocuments(std::vector<WideString> paths, RecentDocumentsWait wait);
+// Waits (a bounded time) for that thread to end: the process's exits call it,
+// since ending the process while the thread is inside shell32 or ole32 can
+// crash their detach. The runtime's exit calls it through atexit.
+void finishRecentDocuments();
+
 // ---- Console ------------------------------------------------------------------
 bool allocConsole();
 struct ConsoleBufferSize {

@@ -1,5 +1,6 @@
 #include "single_instance.h"
 
+#include "desktop_identity.h"
 #include "file_lists.h"
 #include "java_program.h"
 #include "messages.h"
@@ -64,6 +65,7 @@ void handOverToRunningInstance(LaunchContext& ctx) {
     std::optional<std::string> answer = platform::exchangeWithRunningInstance(*ctx.handOverPipeName, *request);
     if (!answer || decodeHandOverAnswer(*answer) != HandOverStatus::delivered) return;
     deleteSelectionLists(ctx);
+    recordHandedOverDocuments(ctx);
     platform::exitProcess(kExitHandedOver);
 }
 

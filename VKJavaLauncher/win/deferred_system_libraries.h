@@ -11,14 +11,17 @@
 // version.dll reads a JVM library's version resource, which only
 // JAVA_MIN_VERSION asks for, and only for a Java home without a release file.
 // SINGLE_INSTANCE=1 reads token users and builds the pipe's DACL through
-// advapi32, and grants the foreground through user32.
+// advapi32, and grants the foreground through user32. shell32 and ole32 give
+// the desktop identity and the recent items (desktop_identity_windows.cpp):
+// shell32 loads user32 and the graphics driver with it, which the Java
+// program's first window needs anyway.
 #pragma once
 
 #include <windows.h>
 
 namespace varkel::win {
 
-enum class DeferredLibrary { user32, advapi32, version };
+enum class DeferredLibrary { user32, advapi32, version, shell32, ole32 };
 
 using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
 using GetWindowRectFunction = BOOL(WINAPI*)(HWND, LPRECT);
@@ -39,6 +42,12 @@ using GetTokenInformationFunction = BOOL(WINAPI*)(HANDLE, TOKEN_INFORMATION_CLAS
 using ConvertSidToStringSidFunction = BOOL(WINAPI*)(PSID, LPWSTR*);
 using ConvertStringSecurityDescriptorFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, PSECURITY_DESCRIPTOR*, PULONG);
 using AllowSetForegroundWindowFunction = BOOL(WINAPI*)(DWORD);
+// The desktop identity and the recent items (desktop_identity_windows.cpp).
+using SetAppUserModelIdFunction = HRESULT(WINAPI*)(PCWSTR);
+using CreateItemFromParsingNameFunction = HRESULT(WINAPI*)(PCWSTR, void*, REFIID, void**);
+using AddToRecentDocsFunction = void(WINAPI*)(UINT, LPCVOID);
+using CoInitializeExFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+using CoUninitializeFunction = void(WINAPI*)();
 
 // The address of a function of one of the libraries, or null when the
 // library or the function cannot be found (the caller then does without it,

@@ -61,13 +61,17 @@ void* findFunction(ModuleHandle module, const char* name) {
 bool setDllDirectory(const WideString& directory) { return SetDllDirectoryW(w(directory)) != 0; }
 
 int messageBox(const WideString& text, const WideString& caption, std::uint32_t style) {
+    adoptApplicationIdentity();  // the box's taskbar button is Varkel's
     auto show = win::deferred<win::MessageBoxFunction>(win::DeferredLibrary::user32, "MessageBoxW");
     return show ? show(nullptr, w(text), w(caption), style) : 0;
 }
 
 void sleepMilliseconds(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
-void exitProcess(std::uint32_t code) { ExitProcess(code); }
+void exitProcess(std::uint32_t code) {
+    finishRecentDocuments();
+    ExitProcess(code);
+}
 
 void exitRuntime(int code) { std::exit(code); }
 

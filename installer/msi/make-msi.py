@@ -40,6 +40,7 @@ own, the UpgradeCode the same.
 import argparse
 import hashlib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -50,7 +51,12 @@ from xml.sax.saxutils import quoteattr
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 import installer_script  # noqa: E402  (the folder above, put on the path first)
-from installer_script import ROOT  # noqa: E402
+from installer_script import INSTALLER_DIR, NSIS_SCRIPT, ROOT  # noqa: E402
+# The file-type registration's keys and values, as Varkel-Setup.exe writes them.
+FILE_TYPES_SCRIPT = os.path.join(INSTALLER_DIR, "file-types.nsh")
+# The Start-menu shortcut's System.AppUserModel.ID (Shortcut table key from varkel.wxs).
+SHORTCUT = "VarkelShortcut"
+APP_USER_MODEL_ID_KEY = "{9F4C2855-9F79-4B39-A8D0-E1D42DE1D5F3} 5"
 ICON = os.path.join(ROOT, "VKJavaLauncher", "res", "varkel.ico")
 STARTUP_CONF = "startup.conf"
 PRISTINE_CONF = "startup.conf.default"
@@ -159,7 +165,7 @@ class PayloadWriter:
         return [self.component(relative, indent, '<File Id="%s" Name=%s Source=%s KeyPath="yes"/>'
                                % (key("f", relative), quoteattr(name), quoteattr(source)), component)]
 
-    def write(self, path):
+    def write(self, path, registration):
         conf = os.path.join(self.payload, STARTUP_CONF)
         if not os.path.isfile(conf):
             fail("the payload has no " + STARTUP_CONF)
@@ -173,12 +179,88 @@ class PayloadWriter:
         text = "\n".join(['<?xml version="1.0" encoding="utf-8"?>',
                           '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">',
                           "  <Fragment>",
-                          '    <DirectoryRef Id="INSTALLDIR">'] + lines +
+                          '    <DirectoryRef Id="INSTALLDIR">'] + lines + registration +
                          ["    </DirectoryRef>",
-                          '    <ComponentGroup Id="Payload">'] + refs +
+                          '    <ComponentGroup Id="Payload">'] + refs + registration_refs(registration) +
                          ["    </ComponentGroup>", "  </Fragment>", "</Wix>", ""])
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
+
+
+def component_code(upgrade_code, name):
+    return braced(uuid.uuid5(uuid.UUID(upgrade_code), name))
+
+
+def file_type_components(defines, upgrade_code):
+    """Varkel-Setup.exe's file-type registration (file-types.nsh) as components
+    with HKEY_LOCAL_MACHINE values: one for the application, its ProgID and
+    the default type, one per optional type, which file_type_conditions
+    makes conditional on the FILETYPES property."""
+    exe = "[INSTALLDIR]Varkel.exe"
+    command, icon = '"%s" "%%1"' % exe, exe + ",0"
+    classes, progid = "SOFTWARE\\Classes\\", defines["PROGID"]
+
+    def value(key, name, data, key_path=False):
+        return ('        <RegistryValue Root="HKLM" Key=%s%s Type="string" Value=%s%s/>'
+                % (quoteattr(key), ' Name=%s' % quoteattr(name) if name else "", quoteattr(data),
+                   ' KeyPath="yes"' if key_path else ""))
+
+    def type_values(file_type, key_path):
+        return [value(defines["APPLICATION_KEY"] + "\\SupportedTypes", file_type, ""),
+                value(classes + file_type + "\\OpenWithProgids", progid, ""),
+                value(defines["CAPABILITIES_KEY"] + "\\FileAssociations", file_type, progid, key_path)]
+
+    def component(name, values):
+        return (['      <Component Id="%s" Guid="%s" Win64="yes">' % (name, component_code(upgrade_code, name))]
+                + values + ["      </Component>"])
+
+    app, caps = defines["APPLICATION_KEY"], defines["CAPABILITIES_KEY"]
+    lines = component("FileTypeRegistration", [
+        value(app, "FriendlyAppName", defines["PRODUCT"], True), value(app + "\\DefaultIcon", "", icon),
+        value(app + "\\shell\\open\\command", "", command),
+        value(classes + progid, "", defines["PROGID_NAME"]),
+        value(classes + progid, "AppUserModelID", defines["APP_USER_MODEL_ID"]),
+        value(classes + progid + "\\DefaultIcon", "", icon),
+        value(classes + progid + "\\shell\\open\\command", "", command),
+        value(caps, "ApplicationName", defines["PRODUCT"]),
+        value(caps, "ApplicationDescription", defines["APPLICATION_DESCRIPTION"]),
+        value(caps, "ApplicationIcon", icon),
+        value(defines["REGISTERED_APPLICATIONS_KEY"], defines["PRODUCT"], caps)]
+        + type_values(defines["DEFAULT_FILE_TYPE"], False))
+    for file_type in defines["OPTIONAL_FILE_TYPES"].split():
+        lines += component(optional_type_component(file_type), type_values(file_type, True))
+    return lines
+
+
+def optional_type_component(file_type):
+    return "FileType" + re.sub(r"\W", "_", file_type)
+
+
+def file_type_conditions(defines):
+    """msibuild's queries that install an optional type's component only when
+    the FILETYPES property names it, in any letter case (wixl 0.101 writes no
+    component conditions). On removal the condition holds whatever the
+    property: a component whose condition fails then would stay behind."""
+    queries = []
+    for file_type in defines["OPTIONAL_FILE_TYPES"].split():
+        queries += ["-q", "UPDATE `Component` SET `Condition` = 'FILETYPES ~>< \"%s\" OR REMOVE~=\"ALL\"' WHERE `Component` = '%s'"
+                    % (file_type, optional_type_component(file_type))]
+    return queries
+
+
+def add_shortcut_property(msi, work, app_user_model_id):
+    """The Start-menu shortcut's System.AppUserModel.ID in the MsiShortcutProperty
+    table (Windows Installer 5), which wixl 0.101 cannot write."""
+    idt = os.path.join(work, "MsiShortcutProperty.idt")
+    with open(idt, "w", newline="\r\n") as f:
+        f.write("MsiShortcutProperty\tShortcut_\tPropertyKey\tPropVariantValue\n"
+                "s72\ts72\ts255\ts255\nMsiShortcutProperty\tMsiShortcutProperty\n"
+                "%sAppUserModelID\t%s\t%s\t%s\n" % (SHORTCUT, SHORTCUT, APP_USER_MODEL_ID_KEY, app_user_model_id))
+    run(["msibuild", msi, "-i", idt])
+
+
+def registration_refs(lines):
+    return ['      <ComponentRef Id="%s"/>' % m.group(1) for m in map(re.compile(r'<Component Id="(\w+)"').search, lines) if m]
 
 
 def run(command, cwd=None):
@@ -269,8 +351,11 @@ def main():
     parser.add_argument("--arm64-payload")
     args = parser.parse_args()
 
-    defines = installer_script.defines(installer_script.script_text(),
-                                       ("PRODUCT", "PUBLISHER", "MSI_UPGRADE_CODE", "ALL_USERS_FOLDER_SDDL"), fail)
+    defines = installer_script.script_defines(
+        (NSIS_SCRIPT, FILE_TYPES_SCRIPT),
+        ("PRODUCT", "PUBLISHER", "MSI_UPGRADE_CODE", "ALL_USERS_FOLDER_SDDL", "APP_USER_MODEL_ID", "PROGID",
+         "PROGID_NAME", "APPLICATION_KEY", "CAPABILITIES_KEY", "REGISTERED_APPLICATIONS_KEY", "APPLICATION_DESCRIPTION",
+         "DEFAULT_FILE_TYPE", "OPTIONAL_FILE_TYPES"), fail)
     upgrade_code = braced(uuid.UUID(defines["MSI_UPGRADE_CODE"]))
     version = msi_version(args.version)
     platform = "arm64 " if args.arm64_payload else ""
@@ -291,7 +376,7 @@ def main():
         os.symlink(target, link)
     payload_wxs = os.path.join(work, "payload.wxs")
     writer = PayloadWriter(payload, "payload", upgrade_code)
-    writer.write(payload_wxs)
+    writer.write(payload_wxs, file_type_components(defines, upgrade_code))
     output = os.path.abspath(args.output)
     os.makedirs(os.path.dirname(output), exist_ok=True)
     if os.path.exists(output):
@@ -307,7 +392,8 @@ def main():
     # way: both are set in the tables.
     run(["msibuild", output, "-q", "UPDATE `Component` SET `Attributes` = %d WHERE `Component` = '%s'"
          % (COMPONENT_64BIT | COMPONENT_NEVER_OVERWRITE, writer.conf_component)] + placing_queries(output)
-        + lock_permissions(output, defines["ALL_USERS_FOLDER_SDDL"], work))
+        + lock_permissions(output, defines["ALL_USERS_FOLDER_SDDL"], work) + file_type_conditions(defines))
+    add_shortcut_property(output, work, defines["APP_USER_MODEL_ID"])
     if args.arm64_payload:
         # msibuild -s sets Subject, Author, Template and the package code
         # together: the first two as wixl wrote them, a package code of its own.

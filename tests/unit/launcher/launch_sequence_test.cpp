@@ -1,6 +1,7 @@
 #include "launcher_fixture.h"
 
 #include "build_constants.h"
+#include "desktop_identity.h"
 #include "launch_sequence.h"
 
 using fake::ProcessEnded;
@@ -218,4 +219,51 @@ TEST_F(LauncherTest, ConsoleTriggersDifferInReach) {
 TEST_F(LauncherTest, RespawnKeepsTheCommandLineUnparsed) {
     launch(u"  --console \"a b\"  ");
     EXPECT_EQ(ctx_.commandLine, u"  --console \"a b\"  ");
+}
+
+// The process that runs the Java program takes Varkel's identity after the
+// JVM library is loaded (a 32-bit launch may still hand on there) and before
+// the console, the splash screen and the JVM; the files go to the recent
+// items on their own thread, which the start does not wait for.
+TEST_F(LauncherTest, TheDesktopIdentityComesBeforeTheFirstWindowAndTheJvm) {
+    const std::u16string cyrillic = u"C:\\Logs\\\u0436\u0443\u0440\u043d\u0430\u043b caf\u00e9.log";
+    launch(u"--console \"" + cyrillic + u"\" relative.log");
+    const auto& calls = machine().calls;
+    const auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+    EXPECT_LT(at("LoadLibrary C:\\Java\\bin\\server\\jvm.dll"), at("AdoptApplicationIdentity"));
+    EXPECT_LT(at("AdoptApplicationIdentity"), at("AddRecentDocuments"));
+    EXPECT_LT(at("AddRecentDocuments"), at("AllocConsole"));
+    EXPECT_TRUE(jvm().created);
+    ASSERT_EQ(machine().recentDocuments.size(), 1u);
+    // "--console" goes to the Java program too: a candidate, which names no file.
+    EXPECT_EQ(machine().recentDocuments[0].paths,
+              (std::vector<std::u16string>{u"C:\\Users\\someone\\--console", cyrillic,
+                                           u"C:\\Users\\someone\\relative.log"}));
+    EXPECT_EQ(machine().recentDocuments[0].wait, varkel::platform::RecentDocumentsWait::no);
+}
+
+TEST(RecentDocumentCandidates, AbsolutePathsAsTheyStandOthersInTheStartingDirectory) {
+    const struct {
+        const char16_t* workingDirectory;
+        const char16_t* argument;
+        const char16_t* candidate;  // null: left out
+    } cases[] = {
+        {u"C:\\Users\\someone", u"C:\\Logs\\a b.log", u"C:\\Logs\\a b.log"},
+        {u"C:\\Users\\someone", u"D:/logs/x.log", u"D:/logs/x.log"},
+        {u"C:\\Users\\someone", u"\\\\server\\share\\\u0436.log", u"\\\\server\\share\\\u0436.log"},
+        {u"C:\\Users\\someone", u"sub\\b.log", u"C:\\Users\\someone\\sub\\b.log"},
+        {u"C:\\", u"b.log", u"C:\\b.log"},
+        {u"C:\\Users\\someone", u"", nullptr},
+    };
+    for (const auto& c : cases) {
+        varkel::LaunchContext ctx;
+        ctx.workingDirectory = c.workingDirectory;
+        ctx.javaArgs = {c.argument};
+        const std::vector<std::u16string> expected =
+            c.candidate ? std::vector<std::u16string>{c.candidate} : std::vector<std::u16string>{};
+        EXPECT_EQ(varkel::recentDocumentCandidates(ctx), expected);
+    }
+    varkel::LaunchContext many;
+    many.javaArgs.assign(varkel::kMaxRecentDocuments + 5, u"C:\\a.log");
+    EXPECT_EQ(varkel::recentDocumentCandidates(many).size(), varkel::kMaxRecentDocuments);
 }

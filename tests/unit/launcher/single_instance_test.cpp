@@ -148,6 +148,12 @@ TEST_F(SingleInstanceLaunch, ADeliveredHandOverEndsWithZeroBeforeAnyJavaIsLooked
     EXPECT_TRUE(*decodeHandOverRequest(machine().exchanges[0].second) ==
                 (HandOverRequest{u"C:\\Users\\someone", {u"x", u"C:\\a.log", u"C:\\b c.log"}}));
     EXPECT_EQ(machine().files.count(list), 0u) << "the extension's list is deleted";
+    // The handed-over files go to the recent items, waited for, before the exit; no identity without a window.
+    ASSERT_EQ(machine().recentDocuments.size(), 1u);
+    EXPECT_EQ(machine().recentDocuments[0].paths,
+              (std::vector<WideString>{u"C:\\Users\\someone\\x", u"C:\\a.log", u"C:\\b c.log"}));
+    EXPECT_EQ(machine().recentDocuments[0].wait, varkel::platform::RecentDocumentsWait::untilDone);
+    EXPECT_EQ(std::count(machine().calls.begin(), machine().calls.end(), "AdoptApplicationIdentity"), 0);
 }
 
 TEST_F(SingleInstanceLaunch, AnythingButDeliveredStartsItsOwnJvmThatServes) {

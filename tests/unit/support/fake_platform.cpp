@@ -234,6 +234,16 @@ std::optional<WideString> readRegistryText(RegistryRoot root, RegistryView view,
     return it->second;
 }
 
+void adoptApplicationIdentity() { fake::machine().calls.push_back("AdoptApplicationIdentity"); }
+
+void addRecentDocuments(std::vector<WideString> paths, RecentDocumentsWait wait) {
+    auto& m = fake::machine();
+    m.calls.push_back("AddRecentDocuments");
+    m.recentDocuments.push_back({std::move(paths), wait});
+}
+
+void finishRecentDocuments() {}
+
 bool createProcess(const WideString& commandLine) {
     auto& m = fake::machine();
     m.calls.push_back("CreateProcess");

@@ -104,6 +104,13 @@ struct Machine {
     std::optional<WideString> servedPipe;
     std::function<void(varkel::platform::HandOverHandler, void*)> onServerStarted;  // the JVM tests' serving thread
 
+    // The desktop identity: each addRecentDocuments call, with its wait.
+    struct RecentDocuments {
+        std::vector<WideString> paths;
+        varkel::platform::RecentDocumentsWait wait;
+    };
+    std::vector<RecentDocuments> recentDocuments;
+
     // Processes
     std::vector<WideString> createdProcesses;
     bool createProcessFails = false;

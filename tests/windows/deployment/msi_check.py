@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """dist/Varkel.msi's tables as Windows Installer reads them (msiinfo export):
 the Registry table holds exactly what QuellisSetup.exe /install ... /allusers
-writes, every component is 64-bit, startup.conf is never overwritten, the
+writes and Varkel-Setup.exe's file-type registration, the shortcut its
+AppUserModelID, every component is 64-bit, startup.conf is never overwritten, the
 UpgradeCode (installer/varkel.nsi's) makes a major upgrade; a copy signed as
 the build signs it verifies; the Windows 11 package step is there for a
 payload with a signed shell package and not for an unsigned one, and runs
@@ -30,6 +31,20 @@ SETUP_TOOL_WRITES = sorted([
     ["2", CLSID_KEY + "\\InprocServer32", "ThreadingModel", "Apartment"],
     ["2", "SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel", "", "{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}"],
     ["2", "Software\\Orvane\\Varkel", "Command", "[INSTALLDIR]Varkel.exe"]])
+# Varkel-Setup.exe's file-type registration (file-types.nsh) for all users; the
+# optional types' values are there too, in components of their own.
+APP, PROGID, CAPS = "SOFTWARE\\Classes\\Applications\\Varkel.exe", "SOFTWARE\\Classes\\Varkel.LogFile", "Software\\Orvane\\Varkel\\Capabilities"
+EXE, COMMAND = "[INSTALLDIR]Varkel.exe,0", '"[INSTALLDIR]Varkel.exe" "%1"'
+FILE_TYPE_WRITES = [
+    ["2", APP, "FriendlyAppName", "Varkel"], ["2", APP + "\\DefaultIcon", "", EXE],
+    ["2", APP + "\\shell\\open\\command", "", COMMAND], ["2", PROGID, "", "Log file"],
+    ["2", PROGID, "AppUserModelID", "Orvane.Varkel"], ["2", PROGID + "\\DefaultIcon", "", EXE],
+    ["2", PROGID + "\\shell\\open\\command", "", COMMAND], ["2", CAPS, "ApplicationName", "Varkel"],
+    ["2", CAPS, "ApplicationDescription", "Reads and searches log files of any size."], ["2", CAPS, "ApplicationIcon", EXE],
+    ["2", "Software\\RegisteredApplications", "Varkel", CAPS]] + [
+    row for t in (".log", ".txt", ".out") for row in (["2", APP + "\\SupportedTypes", t, ""],
+                                                      ["2", "SOFTWARE\\Classes\\" + t + "\\OpenWithProgids", "Varkel.LogFile", ""],
+                                                      ["2", CAPS + "\\FileAssociations", t, "Varkel.LogFile"])]
 # Type (program named by a property, deferred as the system account, result ignored; 3442 on rollback) and arguments.
 PACKAGE_STEP = {"ProvisionShellPackage": ("3186", '-Action Provision -Location "[INSTALLDIR]shell"'),
                 "UndoProvisionShellPackage": ("3442", "-Action Deprovision"),
@@ -50,11 +65,18 @@ def table(name, package=msi):
 # Beside them, the installation folder that upgrades read back (AppSearch).
 REMEMBERED_FOLDER = ["2", "Software\\Orvane\\Packages\\Varkel", "InstallDir", "[INSTALLDIR]"]
 registry = sorted(row[1:5] for row in table("Registry"))
-check(registry == sorted(SETUP_TOOL_WRITES + [REMEMBERED_FOLDER]),
-      "Registry: the setup tool's five values, the remembered folder and nothing else %s" % registry)
+check(registry == sorted(SETUP_TOOL_WRITES + FILE_TYPE_WRITES + [REMEMBERED_FOLDER]),
+      "Registry: the setup tool's five values, the file types', the remembered folder and nothing else %s" % registry)
 sequence = {row[0]: (int(row[2]), row[1]) for row in table("InstallExecuteSequence")}
 check(sequence["SaveGivenInstallDir"][0] < sequence["AppSearch"][0] < sequence["UseRememberedInstallDir"][0] <
       sequence["CostFinalize"][0], "the remembered folder is read before the folders are resolved")
+conditions = {row[0]: row[4] for row in table("Component") if row[0].startswith("FileType")}
+check(conditions == {"FileTypeRegistration": "", "FileType_txt": 'FILETYPES ~>< ".txt" OR REMOVE~="ALL"',
+                      "FileType_out": 'FILETYPES ~>< ".out" OR REMOVE~="ALL"'},
+      "the optional types only when FILETYPES names them %s" % conditions)
+check(table("MsiShortcutProperty") == [["VarkelShortcutAppUserModelID", "VarkelShortcut",
+                                         "{9F4C2855-9F79-4B39-A8D0-E1D42DE1D5F3} 5", "Orvane.Varkel"]],
+      "MsiShortcutProperty: the Start-menu shortcut's System.AppUserModel.ID")
 components = {row[0]: int(row[3]) for row in table("Component")}
 files = {row[2]: row[1] for row in table("File")}
 check(all(attributes & 256 for attributes in components.values()), "every component is 64-bit")

@@ -18,9 +18,6 @@ using namespace installertest;
 
 namespace {
 
-constexpr const wchar_t* kPackage = L"Varkel-test.msi";
-constexpr const wchar_t* kUpgradePackage = L"Varkel-upgrade.msi";
-constexpr const wchar_t* kSetup = L"Varkel-Setup-test.exe";
 constexpr const wchar_t* kUpgradeCode = L"{9B466A4A-F3D1-41CB-B8ED-08906FE96570}";
 constexpr DWORD kMsiTimeoutMs = 300000;
 constexpr DWORD kInstallFailure = 1603;  // ERROR_INSTALL_FAILURE
@@ -28,9 +25,11 @@ constexpr DWORD kSetupRefused = 3;
 constexpr DWORD kRestartNeeded = 3010;  // ERROR_SUCCESS_REBOOT_REQUIRED
 // What the extension and the launcher read, as takeSnapshot names it (the
 // registry keeps its own letter case: compared without case).
-const wchar_t* const kRegistrationKeys[] = {
-    L"HKLM64\\SOFTWARE\\Classes\\CLSID\\{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}",
-    L"HKLM64\\SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel", L"HKLM64\\Software\\Orvane\\Varkel"};
+const std::wstring kRegistrationKeys[] = {
+    std::wstring(L"HKLM64\\") + kClsidKey, std::wstring(L"HKLM64\\") + kHandlerKey, std::wstring(L"HKLM64\\") + kLauncherKey,
+    // The file types' registration (its Capabilities are under Software\Orvane\Varkel).
+    L"HKLM64\\SOFTWARE\\Classes\\Applications\\Varkel.exe", L"HKLM64\\SOFTWARE\\Classes\\Varkel.LogFile",
+    L"HKLM64\\SOFTWARE\\Classes\\.log", L"HKLM64\\Software\\RegisteredApplications"};
 // Varkel-Setup.exe's own bookkeeping, which Windows Installer keeps elsewhere.
 const wchar_t* const kSetupOwnFiles[] = {L"\\Uninstall.exe", L"\\installed-files.txt"};
 // The containers that Windows Installer keeps on every Windows machine and a
@@ -63,8 +62,8 @@ Snapshot installed(const Snapshot& before, const Snapshot& after, const std::wst
     Snapshot added;
     for (const auto& [where, what] : after) {
         if (before.count(where) && before.at(where) == what) continue;
-        for (const wchar_t* key : kRegistrationKeys)
-            if (_wcsnicmp(where.c_str(), key, wcslen(key)) == 0) added[where] = what;
+        for (const std::wstring& key : kRegistrationKeys)
+            if (_wcsnicmp(where.c_str(), key.c_str(), key.size()) == 0) added[where] = what;
         const size_t at = where.find(folder);
         const std::wstring relative = at == std::wstring::npos ? L"" : where.substr(at + folder.size());
         if (!relative.empty() && std::find(std::begin(kSetupOwnFiles), std::end(kSetupOwnFiles), relative) ==
@@ -129,7 +128,7 @@ TEST(Msi, InstallsWhatTheAllUsersInstallerDoesEachRefusesBesideTheOtherAndRemova
     wintest::RegistryLock lock;
     Machine machine;
     ASSERT_FALSE(wintest::fileExists(machine.folder)) << "left over: " << wintest::utf8(machine.folder);
-    ASSERT_EQ(runInstaller(kSetup, L"/S /ALLUSERS").exitCode, 0u);
+    ASSERT_EQ(runInstaller(kInstaller, L"/S /ALLUSERS").exitCode, 0u);
     const Snapshot setupInstalled = takeSnapshot(machine.watched);
     wintest::RunResult refused = machine.msiexec(L"/i " + wintest::quoted(testInstaller(kPackage)), L"/qb");
     EXPECT_EQ(refused.exitCode, kInstallFailure);
@@ -145,8 +144,9 @@ TEST(Msi, InstallsWhatTheAllUsersInstallerDoesEachRefusesBesideTheOtherAndRemova
     const Snapshot packageInstalled = takeSnapshot(machine.watched);
     const Snapshot byPackage = installed(machine.before, packageInstalled, machine.folder);
     EXPECT_EQ(differences(bySetup, byPackage), "");
-    // The four keys with their five values; the files.
-    EXPECT_EQ(std::count_if(byPackage.begin(), byPackage.end(), [](auto& e) { return e.first.rfind(L"HKLM64", 0) == 0; }), 9);
+    // The extension's four keys with their five values, the file types' 16
+    // keys (.log and RegisteredApplications among them) with their 14; the files.
+    EXPECT_EQ(std::count_if(byPackage.begin(), byPackage.end(), [](auto& e) { return e.first.rfind(L"HKLM64", 0) == 0; }), 39);
     EXPECT_GT(byPackage.size(), 20u);
     EXPECT_TRUE(wintest::fileExists(packageStartMenu() + L"\\Varkel.lnk"));
     const std::vector<std::wstring> installedProducts = products();
@@ -155,7 +155,7 @@ TEST(Msi, InstallsWhatTheAllUsersInstallerDoesEachRefusesBesideTheOtherAndRemova
     const std::wstring entry = entryKey(installedProducts[0]);
     EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, entry, L"Publisher"), L"Orvane");
     EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, entry, L"DisplayVersion"), L"6.0.0");
-    EXPECT_EQ(runInstaller(kSetup, L"/S /ALLUSERS").exitCode, kSetupRefused);
+    EXPECT_EQ(runInstaller(kInstaller, L"/S /ALLUSERS").exitCode, kSetupRefused);
     EXPECT_EQ(differences(packageInstalled, takeSnapshot(machine.watched)), "");
 
     launchertest::EnvironmentOverride environment;
@@ -179,8 +179,8 @@ TEST(Msi, UpgradeReplacesInPlaceAndKeepsTheMachinesStartupConf) {
         const char* conf;  // the machine's startup.conf before the upgrade; null: as shipped
         const wchar_t* folder = nullptr;  // INSTALLDIR of the first install, in Program Files; null: the default
         Holder holder = Holder::None;     // what keeps files in use during the upgrade
-    } cases[] = {{"unchanged", nullptr}, {"changed", "MAX_MEMORY=2g\r\n"},
-                 {"in a custom INSTALLDIR, changed", "MAX_MEMORY=2g\r\n", L"Varkel Custom"},
+    } cases[] = {{"unchanged", nullptr}, {"changed", kUsersConf},
+                 {"in a custom INSTALLDIR, changed", kUsersConf, L"Varkel Custom"},
                  {"Explorer holds the extension", nullptr, nullptr, Holder::Extension},
                  {"Varkel runs", nullptr, nullptr, Holder::RunningVarkel}};
     wintest::RegistryLock lock;
@@ -215,8 +215,8 @@ TEST(Msi, UpgradeReplacesInPlaceAndKeepsTheMachinesStartupConf) {
         EXPECT_TRUE(wintest::fileExists(machine.folder + L"\\pics\\readme.txt"));
         EXPECT_EQ(wintest::readFileBytes(conf), machineConf);
         EXPECT_EQ(wintest::readFileBytes(machine.folder + L"\\startup.conf.default"),
-                  "# The upgrade's startup.conf, as shipped\r\n");
-        EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, L"Software\\Orvane\\Varkel", L"Command"), machine.folder + L"\\Varkel.exe");
+                  kUpgradeConf);
+        EXPECT_EQ(readString(HKEY_LOCAL_MACHINE, kLauncherKey, L"Command"), machine.folder + L"\\Varkel.exe");
         EXPECT_EQ(wintest::fileExists(defaultFolder), !c.folder);
         expectLaunchReachesMain(machine.folder);
         });

@@ -23,7 +23,7 @@ std::wstring setupLogText(const std::wstring& path) {
 TEST(Installer, AllUsersWithoutRightsRestartsElevatedAndEndsWithItsExitCode) {
     wintest::RegistryLock lock;
     const std::wstring log = wintest::temporaryFolder() + L"\\Varkel-Setup.log";
-    const std::wstring installer = testInstaller(L"Varkel-Setup-elevating.exe");
+    const std::wstring installer = testInstaller(kElevating);
     const std::wstring folder = allUsersDefaultFolder();
     const std::wstring tooLong = folder + L"\\" + std::wstring(150, L'x');
     const struct {

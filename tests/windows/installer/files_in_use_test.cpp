@@ -71,7 +71,7 @@ TEST(Installer, FilesInUseNeverLeaveAHalfRemovedInstallation) {
             for (const wchar_t* file : {L"Varkel.exe", L"Varkel-64.exe", L"Quellis64.dll", L"QuellisSetup.exe",
                                         L"Uninstall.exe", L"shell\\Quellis64.dll", L"jre\\bin\\server\\jvm.dll"})
                 EXPECT_TRUE(wintest::fileExists(folder + L"\\" + file)) << wintest::utf8(file);
-            EXPECT_EQ(readString(HKEY_CURRENT_USER, L"Software\\Orvane\\Varkel", L"Command"), folder + L"\\Varkel.exe");
+            EXPECT_EQ(readString(HKEY_CURRENT_USER, kLauncherKey, L"Command"), folder + L"\\Varkel.exe");
             EXPECT_EQ(readString(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation"), folder);
             expectLaunchReachesMain(folder);
 

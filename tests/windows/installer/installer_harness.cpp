@@ -136,7 +136,12 @@ std::wstring knownFolder(int csidl) {
 
 }  // namespace
 
-std::wstring testInstaller(const wchar_t* name) { return wintest::testProgramDirectory() + L"\\" + name; }
+// make-test-installers.sh writes them beside installer_tests.exe; the
+// deployment tests run from the folder beside it.
+std::wstring testInstaller(const wchar_t* name) {
+    const std::wstring tests = wintest::testProgramDirectory();
+    return tests.substr(0, tests.rfind(L'\\')) + L"\\installer\\" + name;
+}
 
 // Answers the boxes of the installer's child processes too (QuellisSetup
 // shows its own), and walks through a wizard.

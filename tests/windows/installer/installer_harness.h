@@ -17,7 +17,25 @@ namespace installertest {
 
 inline constexpr const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Varkel";
 
-// An installer built beside the test program (make-test-installers.sh).
+// The test installers and packages, all built by make-test-installers.sh into
+// the installer tests' folder (testInstaller finds them there):
+inline constexpr const wchar_t* kInstaller = L"Varkel-Setup-test.exe";          // its shell package unsigned
+inline constexpr const wchar_t* kSignedInstaller = L"Varkel-Setup-signed.exe";  // the same, signed
+inline constexpr const wchar_t* kUpgrade = L"Varkel-Setup-upgrade.exe";         // another startup.conf; pics, not config
+inline constexpr const wchar_t* kBroken = L"Varkel-Setup-broken.exe";           // no Quellis64.dll: the setup tool fails
+inline constexpr const wchar_t* kElevating = L"Varkel-Setup-elevating.exe";     // takes the account for a user's
+inline constexpr const wchar_t* kPackage = L"Varkel-test.msi";                  // Varkel.msi of kInstaller's payload
+inline constexpr const wchar_t* kUpgradePackage = L"Varkel-upgrade.msi";        // of kUpgrade's, the next version
+// Where the extension's registration and the launcher path live, in either hive.
+inline constexpr const wchar_t* kClsidKey = L"SOFTWARE\\Classes\\CLSID\\{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}";
+inline constexpr const wchar_t* kHandlerKey = L"SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel";
+inline constexpr const wchar_t* kLauncherKey = L"Software\\Orvane\\Varkel";
+// The installers' payloads' startup.conf (program/), and one a user changed.
+inline constexpr const char* kShippedConf = "# The installer tests' startup.conf, as shipped\r\n";
+inline constexpr const char* kUpgradeConf = "# The upgrade's startup.conf, as shipped\r\n";
+inline constexpr const char* kUsersConf = "MAX_MEMORY=2g\r\n";
+
+// A test installer or package, in the installer tests' folder.
 std::wstring testInstaller(const wchar_t* name);
 
 // Runs an installer with the given arguments, answering its boxes.

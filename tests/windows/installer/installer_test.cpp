@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "installer_harness.h"
 #include "launcher_fixture.h"
 #include "menu_command.h"
@@ -21,16 +23,47 @@ using quellistest::ComRef;
 
 namespace {
 
-constexpr const wchar_t* kInstaller = L"Varkel-Setup-test.exe";
-constexpr const wchar_t* kUpgrade = L"Varkel-Setup-upgrade.exe";
-constexpr const wchar_t* kBroken = L"Varkel-Setup-broken.exe";
-constexpr const wchar_t* kClsidKey = L"SOFTWARE\\Classes\\CLSID\\{3F2B9C14-7A6D-4E05-B1C8-59D2E0A7F613}";
-constexpr const wchar_t* kHandlerKey = L"SOFTWARE\\Classes\\*\\shellex\\ContextMenuHandlers\\Varkel";
-constexpr const wchar_t* kLauncherKey = L"Software\\Orvane\\Varkel";
+constexpr const wchar_t* kProgId = L"Varkel.LogFile";
 
-const char* const kShippedConf = "# The installer tests' startup.conf, as shipped\r\n";
-const char* const kUpgradeConf = "# The upgrade's startup.conf, as shipped\r\n";
-const char* const kUsersConf = "MAX_MEMORY=2g\r\n";
+// A string value's presence (readString cannot tell an empty one from none); a
+// 64-bit process reads the 64-bit view.
+bool hasString(HKEY root, const std::wstring& key, const wchar_t* name) {
+    return RegGetValueW(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
+// The file types' registration of an installation in folder, in the hive root:
+// the application, the ProgID with the AppUserModelID, Capabilities and
+// RegisteredApplications; each type in types, and no other, in OpenWithProgids.
+void expectFileTypes(HKEY root, const std::wstring& folder, const std::vector<std::wstring>& types) {
+    const std::wstring command = wintest::quoted(folder + L"\\Varkel.exe") + L" \"%1\"";
+    const std::wstring icon = folder + L"\\Varkel.exe,0";
+    const std::wstring app = L"SOFTWARE\\Classes\\Applications\\Varkel.exe", progId = L"SOFTWARE\\Classes\\Varkel.LogFile";
+    const std::wstring caps = L"Software\\Orvane\\Varkel\\Capabilities";
+    const struct {
+        std::wstring key;
+        const wchar_t* name;
+        std::wstring value;
+    } values[] = {
+        {app, L"FriendlyAppName", L"Varkel"}, {app + L"\\DefaultIcon", nullptr, icon},
+        {app + L"\\shell\\open\\command", nullptr, command}, {progId, nullptr, L"Log file"},
+        {progId, L"AppUserModelID", L"Orvane.Varkel"}, {progId + L"\\DefaultIcon", nullptr, icon},
+        {progId + L"\\shell\\open\\command", nullptr, command}, {caps, L"ApplicationName", L"Varkel"},
+        {caps, L"ApplicationDescription", L"Reads and searches log files of any size."}, {caps, L"ApplicationIcon", icon},
+        {L"Software\\RegisteredApplications", L"Varkel", caps},
+    };
+    for (const auto& v : values) EXPECT_EQ(readString(root, v.key, v.name), v.value) << wintest::utf8(v.key);
+    for (const wchar_t* type : {L".log", L".txt", L".out"}) {
+        const bool registered = std::find(types.begin(), types.end(), type) != types.end();
+        EXPECT_EQ(hasString(root, std::wstring(L"SOFTWARE\\Classes\\") + type + L"\\OpenWithProgids", kProgId), registered)
+            << wintest::utf8(type);
+        EXPECT_EQ(readString(root, caps + L"\\FileAssociations", type), registered ? kProgId : L"") << wintest::utf8(type);
+        EXPECT_EQ(hasString(root, app + L"\\SupportedTypes", type), registered) << wintest::utf8(type);
+    }
+    // No default taken: .log's own default value stays as it was (none here).
+    EXPECT_EQ(readString(root, L"SOFTWARE\\Classes\\.log", nullptr), L"");
+}
+
 
 std::wstring quietUninstall(HKEY root) { return readString(root, kUninstallKey, L"QuietUninstallString"); }
 
@@ -41,6 +74,32 @@ struct FreshFolder {
     wintest::TempDir parent{L"varkel-install"};
     std::wstring path = parent / L"Varkel";
 };
+
+// A double-click's road and "Open with"'s, as the shell takes them: the
+// ProgID's and the application's open command start the installed launcher (a
+// recorder in place of Varkel.exe) with exactly the file. Wine's shell reads
+// classes from HKEY_LOCAL_MACHINE only: an all-users installation's.
+void expectShellOpensWithTheLauncher(const std::wstring& folder) {
+    wintest::TempDir work(L"installer-open");
+    const std::wstring logFile = work / L"server one \x00E9\x0436.log";
+    wintest::writeFileBytes(logFile, "log line\n");
+    const std::wstring recorded = work / L"recorded.txt";
+    launchertest::EnvironmentOverride environment;
+    environment.set(quellistest::kRecorderOutputVariable, recorded);
+    for (const wchar_t* fileClass : {kProgId, L"Applications\\Varkel.exe"}) {
+        SCOPED_TRACE(wintest::utf8(fileClass));
+        DeleteFileW(recorded.c_str());
+        SHELLEXECUTEINFOW execute{sizeof(execute)};
+        execute.fMask = SEE_MASK_CLASSNAME | SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        execute.lpClass = fileClass;
+        execute.lpFile = logFile.c_str();
+        execute.nShow = SW_SHOWNORMAL;
+        ASSERT_TRUE(ShellExecuteExW(&execute)) << GetLastError();
+        if (execute.hProcess) CloseHandle(execute.hProcess);
+        EXPECT_EQ(quellistest::waitForRecordedCommandLine(recorded),
+                  wintest::quoted(folder + L"\\Varkel.exe") + L" " + wintest::quoted(logFile));
+    }
+}
 
 }  // namespace
 
@@ -56,10 +115,12 @@ TEST(Installer, InstallRegistersAndUninstallLeavesNothing) {
         HKEY root;
         HKEY otherRoot;
         bool allUsers;
+        std::vector<std::wstring> fileTypes;
     } modes[] = {
-        {"per user", L"/S", HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, false},
-        {"the wizard, its pages taken as offered", L"", HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, false},
-        {"all users", L"/S /ALLUSERS", HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, true},
+        {"per user", L"/S", HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, false, {L".log"}},
+        {"the wizard, its pages taken as offered", L"", HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, false, {L".log"}},
+        {"all users, with further types", L"/S /ALLUSERS /FILETYPES=.txt,.out", HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
+         true, {L".log", L".txt", L".out"}},
     };
     wintest::RegistryLock lock;
     for (const auto& mode : modes) {
@@ -92,6 +153,8 @@ TEST(Installer, InstallRegistersAndUninstallLeavesNothing) {
         EXPECT_EQ(readString(mode.root, kLauncherKey, L"Command"), folder + L"\\Varkel.exe");
         EXPECT_FALSE(keyExists(mode.otherRoot, kLauncherKey));
         EXPECT_FALSE(keyExists(mode.otherRoot, kUninstallKey));
+        expectFileTypes(mode.root, folder, mode.fileTypes);
+        if (mode.allUsers) expectShellOpensWithTheLauncher(folder);
 
         const std::wstring uninstaller = wintest::quoted(folder + L"\\Uninstall.exe");
         const std::pair<const wchar_t*, std::wstring> entry[] = {
@@ -165,6 +228,7 @@ TEST(Installer, ExplorerCommandReachesTheInstalledJavaProgram) {
     EXPECT_EQ(quellistest::waitForRecordedCommandLine(recorded),
               wintest::quoted(folder.path + L"\\Varkel.exe") + L" " + wintest::quoted(logFile) + L" ");
     FreeLibrary(extension);
+
     CoUninitialize();
 
     const std::wstring record = work / L"standin.record";

@@ -15,6 +15,8 @@
 #   Varkel-Setup-elevating.exe  the first payload, its installer and uninstaller
 #                             taking the account for a user's until restarted
 #                             elevated (every process is an administrator here)
+#   Varkel-test.msi           Varkel.msi of the test installer's payload
+#   Varkel-upgrade.msi        of the upgrade's payload, one patch version higher
 # Each carries the shell package's folder (package, logo, Quellis64.dll) and
 # its script. The test and signed installers also carry a recorder as
 # "package-tool.exe" and run it in PowerShell's place for shell-package.ps1
@@ -71,3 +73,12 @@ build Varkel-Setup-upgrade.exe "$work/upgrade" "$work/unsigned" "$work/Varkel.ex
 build Varkel-Setup-broken.exe "$work/base" "$work/unsigned" "$work/Varkel.exe" "$varkel64" "$setup"
 build Varkel-Setup-elevating.exe "$work/base" "$work/unsigned" --test-account-type User \
   "$work/Varkel.exe" "$varkel64" "$quellis" "$setup"
+
+# The deployment tests' packages, from the very payloads packed above.
+IFS=. read -r major minor patch <<<"$version"
+package() {  # installer whose payload it takes, package, version
+  python3 "$root/installer/msi/make-msi.py" --payload "$work/build-${1%.exe}/payload" --output "$out/$2" \
+    --version "$3" --work "$work/msi-${2%.msi}" >/dev/null
+}
+package Varkel-Setup-test.exe Varkel-test.msi "$version"
+package Varkel-Setup-upgrade.exe Varkel-upgrade.msi "$major.$minor.$((patch + 1))"

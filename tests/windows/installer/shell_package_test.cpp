@@ -23,11 +23,8 @@ using namespace installertest;
 
 namespace {
 
-constexpr const wchar_t* kUnsigned = L"Varkel-Setup-test.exe";
-constexpr const wchar_t* kSigned = L"Varkel-Setup-signed.exe";
 constexpr const wchar_t* kCurrentVersionKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 constexpr const wchar_t* kBuildValue = L"CurrentBuildNumber";
-constexpr const wchar_t* kLauncherKey = L"Software\\Orvane\\Varkel";
 
 // Windows reports its build in the registry, where the installer reads it;
 // the test names the build for as long as it lives.
@@ -116,21 +113,21 @@ TEST(ShellPackage, AddedOnlyWhenSignedOrAskedForPerUserOrForEveryAccountAndTaken
         // tool and script: the uninstaller runs only its own copies.
         bool toolsReplaced = false;
     } cases[] = {
-        {"signed, per user, installed twice", kSigned, L"/S", L"22631", L"0", 2, {Step::add, Step::remove, Step::add},
+        {"signed, per user, installed twice", kSignedInstaller, L"/S", L"22631", L"0", 2, {Step::add, Step::remove, Step::add},
          L"added", {Step::remove}},
-        {"signed, per user, Windows 10", kSigned, L"/S", L"19045", L"0", 1, {}, L"", {}},
-        {"signed, per user, the script fails", kSigned, L"/S", L"22000", L"5", 1, {Step::add}, L"failed, exit code 5", {}},
-        {"signed, per user, safe mode", kSigned, L"/S", L"22631", L"3", 1, {Step::add},
+        {"signed, per user, Windows 10", kSignedInstaller, L"/S", L"19045", L"0", 1, {}, L"", {}},
+        {"signed, per user, the script fails", kSignedInstaller, L"/S", L"22000", L"5", 1, {Step::add}, L"failed, exit code 5", {}},
+        {"signed, per user, safe mode", kSignedInstaller, L"/S", L"22631", L"3", 1, {Step::add},
          L"not added: Windows runs in safe mode", {}},
-        {"signed, all users, installed twice", kSigned, L"/S /ALLUSERS", L"22631", L"0", 2,
+        {"signed, all users, installed twice", kSignedInstaller, L"/S /ALLUSERS", L"22631", L"0", 2,
          {Step::protectNew, Step::provision, Step::protectExisting, Step::deprovision, Step::provision},
          L"provisioned for all users", {Step::deprovision}, true},
-        {"unsigned, per user", kUnsigned, L"/S", L"22631", L"0", 1, {}, L"not added: the package is unsigned", {}},
-        {"unsigned, per user, the test switch", kUnsigned, L"/S /ALLOWUNSIGNEDPACKAGE", L"22631", L"0", 1, {},
+        {"unsigned, per user", kInstaller, L"/S", L"22631", L"0", 1, {}, L"not added: the package is unsigned", {}},
+        {"unsigned, per user, the test switch", kInstaller, L"/S /ALLOWUNSIGNEDPACKAGE", L"22631", L"0", 1, {},
          L"not added: the package is unsigned", {}},
-        {"unsigned, all users", kUnsigned, L"/S /ALLUSERS", L"22631", L"0", 1, {Step::protectNew},
+        {"unsigned, all users", kInstaller, L"/S /ALLUSERS", L"22631", L"0", 1, {Step::protectNew},
          L"not added: the package is unsigned", {}},
-        {"unsigned, all users, the test switch", kUnsigned, L"/S /ALLUSERS /ALLOWUNSIGNEDPACKAGE", L"22631", L"0", 1,
+        {"unsigned, all users, the test switch", kInstaller, L"/S /ALLUSERS /ALLOWUNSIGNEDPACKAGE", L"22631", L"0", 1,
          {Step::protectNew, Step::provisionUnsigned}, L"provisioned for all users, unsigned (-AllowUnsigned)",
          {Step::deprovision}},
     };
@@ -190,8 +187,8 @@ TEST(ShellPackage, BesideTheOtherModeEachRemovalGivesTheOtherItsPackageBack) {
         environment.set(kPackageToolLogVariable, log);
         environment.set(kPackageToolExitCodeVariable, L"0");
         WindowsBuild build(L"22631");
-        ASSERT_EQ(runInstaller(kSigned, L"/S /ALLUSERS /D=" + everyone).exitCode, 0u);
-        ASSERT_EQ(runInstaller(kSigned, L"/S /CURRENTUSER /D=" + mine).exitCode, 0u);
+        ASSERT_EQ(runInstaller(kSignedInstaller, L"/S /ALLUSERS /D=" + everyone).exitCode, 0u);
+        ASSERT_EQ(runInstaller(kSignedInstaller, L"/S /CURRENTUSER /D=" + mine).exitCode, 0u);
         EXPECT_EQ(takeToolCalls(log), (std::vector<std::wstring>{toolCall(everyone, Step::protectNew),
                                                                toolCall(everyone, Step::provision), toolCall(mine, Step::add)}));
 

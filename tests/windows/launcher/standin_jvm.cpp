@@ -558,6 +558,11 @@ JavaVM_ theVm{};
 
 std::wstring dllDirectoryAtLoad;
 std::wstring ownPath;
+// Whether version.dll was in the process when the launcher loaded this
+// library: the launcher reads a version resource only while it chooses the
+// library, and the taskbar identity that it sets afterwards loads shell32,
+// which brings version.dll along.
+bool versionLibraryAtLoad = false;
 
 std::wstring currentDirectory() {
     std::wstring buffer(GetCurrentDirectoryW(0, nullptr), L'\0');
@@ -571,7 +576,7 @@ void recordProcess() {
     record({standin::kDirectory, escaped(currentDirectory())});
     record({standin::kDllDirectory, escaped(dllDirectoryAtLoad)});
     record({standin::kModule, escaped(ownPath)});
-    record({standin::kVersionLibrary, GetModuleHandleW(L"version.dll") ? "loaded" : "-"});
+    record({standin::kVersionLibrary, versionLibraryAtLoad ? "loaded" : "-"});
 }
 
 }  // namespace
@@ -584,6 +589,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         dllDirectoryAtLoad.assign(buffer, length < 32768 ? length : 0);
         length = GetModuleFileNameW(instance, buffer, 32768);
         ownPath.assign(buffer, length < 32768 ? length : 0);
+        versionLibraryAtLoad = GetModuleHandleW(L"version.dll") != nullptr;
     }
     return TRUE;
 }

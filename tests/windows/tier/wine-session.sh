@@ -87,6 +87,12 @@ case "$cmd" in
       exit 1
     fi
     "$WINE64" cmd /c exit 0 >/dev/null 2>&1
+    # The desktop's process, started now without CTest's pipe: Wine starts it
+    # for the first program that loads user32 (every launcher start, for its
+    # taskbar identity), and one started from a test holds that test's output
+    # open until the session ends.
+    "$WINE64" explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+    sleep 1
     echo "Wine session ready on display $DISPLAY"
     ;;
   stop)
