@@ -3,6 +3,8 @@
 #                     wixl), from the same payload as the installer; signed by
 #                     scripts/sign.sh when VARKEL_SIGN_CERT and VARKEL_SIGN_KEY
 #                     are set
+#   dist/Varkel-arm64.msi  the same for Windows Installer's Arm64 platform, with
+#                     the ARM64 builds, when this machine made them
 #   dist/winget/      the Windows Package Manager's manifest of
 #                     Varkel-Setup.exe (installer/winget); its download address
 #                     from VARKEL_INSTALLER_URL at build time
@@ -23,6 +25,18 @@ add_custom_target(msi ALL
           ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs ${CMAKE_SOURCE_DIR}/installer/file-types.nsh
   COMMENT "Building dist/Varkel.msi"
   VERBATIM)
+if(VARKEL_ARM64_BUILD)
+  add_custom_target(msi_arm64 ALL
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py
+            --payload ${installer_payload} --arm64-payload ${CMAKE_BINARY_DIR}/installer/product/arm64
+            --output ${VARKEL_DIST_DIR}/Varkel-arm64.msi --version ${PROJECT_VERSION}
+            --work ${CMAKE_BINARY_DIR}/installer/msi-arm64
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${VARKEL_DIST_DIR}/Varkel-arm64.msi
+    DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py ${CMAKE_SOURCE_DIR}/installer/installer_script.py
+            ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs
+    COMMENT "Building dist/Varkel-arm64.msi"
+    VERBATIM)
+endif()
 add_custom_target(winget_manifest ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${VARKEL_WINGET_DIR}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/installer/winget/make-winget-manifest.py

@@ -29,6 +29,15 @@ endforeach()
 list(APPEND file_arguments --file ${VARKEL_SHELL_SCRIPT} --shell-file ${VARKEL_SHELL_PACKAGE}
      --shell-file ${VARKEL_SHELL_LOGO} --shell-file ${VARKEL_DIST_DIR}/Quellis64.dll)
 list(TRANSFORM deliverables PREPEND ${VARKEL_DIST_DIR}/ OUTPUT_VARIABLE deliverable_paths)
+# The ARM64 builds, when this machine made them (cmake/ArmBuild.cmake): an
+# ARM64 machine gets them in place of the x64 extension and setup tool
+# (installer/native-arch.nsh); without them the installer is the x64 one.
+set(installer_depends dist shell_package installer_demo_program)
+if(VARKEL_ARM64_BUILD)
+  list(APPEND file_arguments --arm64-file ${VARKEL_DIST_DIR}/Varkel-arm64.exe
+       --arm64-file ${VARKEL_DIST_DIR}/arm64/Quellis64.dll --arm64-file ${VARKEL_DIST_DIR}/arm64/QuellisSetup.exe)
+  list(APPEND installer_depends dist_arm64)
+endif()
 add_custom_target(installer ALL
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${deliverable_paths}
   COMMAND ${CMAKE_SOURCE_DIR}/installer/build-installer.sh
@@ -36,9 +45,20 @@ add_custom_target(installer ALL
           --work ${CMAKE_BINARY_DIR}/installer/product --java-program-default ${demo_program}
           ${file_arguments}
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${VARKEL_DIST_DIR}/Varkel-Setup.exe
-  DEPENDS dist shell_package installer_demo_program
+  DEPENDS ${installer_depends}
   COMMENT "Building dist/Varkel-Setup.exe"
   VERBATIM)
+
+# The installer tier's ARM64 machine (tests/windows/installer): the test
+# installer with these ARM64 builds, beside the other test installers.
+if(VARKEL_ARM64_BUILD)
+  add_custom_target(installer_arm64_test ALL
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/installer/make-arm64-test-installer.sh
+            ${VARKEL_WIN64_DIR}/tests/windows/installer ${PROJECT_VERSION} ${VARKEL_DIST_DIR}
+    DEPENDS windows-x86_64 dist dist_arm64
+    COMMENT "Building the installer tests' ARM64 installer"
+    VERBATIM)
+endif()
 
 # Signing with a throwaway certificate, verified by osslsigncode.
 add_test(NAME installer.signing

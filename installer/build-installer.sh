@@ -5,13 +5,17 @@
 #                      --java-program DIR [--java-program-default DIR] \
 #                      --file Varkel.exe --file Varkel-64.exe --file ... \
 #                      --shell-file Varkel-Shell.msix --shell-file ... \
+#                      [--arm64-file dist/Varkel-arm64.exe --arm64-file dist/arm64/Quellis64.dll ...]
 #                      [--package-tool 'WINDOWS PATH'] [--folder-rights-api 'WINDOWS PATH']
-#                      [--test-account-type TYPE]
+#                      [--test-account-type TYPE] [--test-native-machine arm64|x64]
 #
 # --file names each native file to install (the four deliverables, the shell
 # package's step shell-package.ps1); --shell-file each file of the Windows 11
 # shell package's own folder "shell\" (the package, its logo and the copy of
-# Quellis64.dll that the package's COM surrogate loads);
+# Quellis64.dll that the package's COM surrogate loads); --arm64-file each
+# ARM64 build, installed on an ARM64 machine in place of the payload's files
+# of its name (in the top folder and in "shell\"), or beside them in the top
+# folder when the payload has none of that name (installer/native-arch.nsh);
 # --java-program the folder of the Java program's installation files (classes,
 # jar, lib, config, pics, startup.conf, a private "jre"); the environment
 # variable VARKEL_JAVA_PROGRAM, when set, takes its place, and
@@ -27,10 +31,12 @@
 # TreeResetNamedSecurityInfoW gives an all-users folder its rights (a test's
 # recorder). --test-account-type makes the installer and uninstaller take this
 # account type ("User") until they are restarted elevated: tests under Wine,
-# where every process is an administrator.
+# where every process is an administrator. --test-native-machine makes the
+# installer and uninstaller take this as the machine's architecture instead
+# of asking Windows: tests under x64 Wine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-output="" version="" work="" java="" java_default="" package_tool="" rights_api="" account_type="" files=() shell_files=()
+output="" version="" work="" java="" java_default="" package_tool="" rights_api="" account_type="" native_machine="" files=() shell_files=() arm64_files=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --output) output=$2; shift 2 ;;
@@ -40,9 +46,11 @@ while [ $# -gt 0 ]; do
     --java-program-default) java_default=$2; shift 2 ;;
     --file) files+=("$2"); shift 2 ;;
     --shell-file) shell_files+=("$2"); shift 2 ;;
+    --arm64-file) arm64_files+=("$2"); shift 2 ;;
     --package-tool) package_tool=$2; shift 2 ;;
     --folder-rights-api) rights_api=$2; shift 2 ;;
     --test-account-type) account_type=$2; shift 2 ;;
+    --test-native-machine) native_machine=$2; shift 2 ;;
     *) echo "build-installer: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -66,6 +74,12 @@ cp -R "$java/." "$payload/"
 for f in "${files[@]}"; do
   [ -f "$f" ] || fail "$f does not exist"
   cp "$f" "$payload/"
+done
+arm64=$work/arm64
+mkdir -p "$arm64"
+for f in "${arm64_files[@]}"; do
+  [ -f "$f" ] || fail "$f does not exist"
+  cp "$f" "$arm64/"
 done
 shell_package=""
 if [ ${#shell_files[@]} -gt 0 ]; then
@@ -98,16 +112,29 @@ while IFS= read -r -d '' dir; do
     case "$name" in *'"'*|*'\'*|*'$'*|*$'\n'*) fail "a name in the payload cannot be installed: $rel/$name" ;; esac
     # The top-level startup.conf is installed by the script's own rule.
     [ -z "$rel" ] && [ "$name" = startup.conf ] && continue
-    printf 'File "%s"\n' "$payload/${file#./}" >>"$nsh"
+    if [ -f "$arm64/$name" ]; then
+      printf '!insertmacro NativeFile "%s" "%s" "%s"\n' "$name" "$payload/${file#./}" "$arm64/$name" >>"$nsh"
+    else
+      printf 'File "%s"\n' "$payload/${file#./}" >>"$nsh"
+    fi
     manifest+=("${win:+$win\\}$name")
   done < <(cd "$payload" && find "./$rel" -mindepth 1 -maxdepth 1 -type f -print0 | sort -z)
 done < <(cd "$payload" && find . -type d -print0 | sort -z)
+# The ARM64-only files, in the top folder.
+printf 'SetOutPath "$INSTDIR"\n' >>"$nsh"
+while IFS= read -r -d '' file; do
+  name=${file##*/}
+  case "$name" in *'"'*|*'\'*|*'$'*|*$'\n'*) fail "a name in the payload cannot be installed: $name" ;; esac
+  [ -f "$payload/$name" ] && continue
+  printf '!insertmacro Arm64OnlyFile "%s" "%s"\n' "$name" "$file" >>"$nsh"
+  manifest+=("$name")
+done < <(find "$arm64" -mindepth 1 -maxdepth 1 -type f -print0 | sort -z)
 while IFS= read -r dir; do
   manifest+=("${dir//\//\\}\\")
 done < <(cd "$payload" && find . -mindepth 1 -type d | sed 's|^\./||' | awk '{ print gsub("/", "/") "\t" $0 }' | sort -rn | cut -f2-)
 { printf '\xff\xfe'; printf '%s\r\n' "${manifest[@]}" | iconv -f UTF-8 -t UTF-16LE; } >"$list"
 
-defines=(-DVERSION="$version" -DPAYLOAD="$payload" -DPAYLOAD_NSH="$nsh" -DMANIFEST="$list"
+defines=(-DVERSION="$version" -DPAYLOAD="$payload" -DPAYLOAD_NSH="$nsh" -DMANIFEST="$list" -DARM64_PAYLOAD="$arm64"
          -DOUTFILE="$(realpath -m "$output")" -DICON="$here/../VKJavaLauncher/res/varkel.ico")
 if [ -n "${VARKEL_SIGN_CERT:-}" ] && [ -n "${VARKEL_SIGN_KEY:-}" ]; then
   defines+=(-DSIGN_SCRIPT="$here/../scripts/sign.sh")
@@ -120,6 +147,11 @@ fi
 [ -n "$package_tool" ] && defines+=(-DPACKAGE_TOOL="$package_tool")
 [ -n "$rights_api" ] && defines+=(-DFOLDER_RIGHTS_API="$rights_api")
 [ -n "$account_type" ] && defines+=(-DTEST_ACCOUNT_TYPE="$account_type")
+case "$native_machine" in
+  "") ;;
+  arm64|x64) defines+=(-DTEST_NATIVE_MACHINE="$native_machine") ;;
+  *) fail "--test-native-machine takes arm64 or x64, not $native_machine" ;;
+esac
 mkdir -p "$(dirname "$output")"
 makensis -V2 -NOCD "${defines[@]}" "$here/varkel.nsi"
 echo "build-installer: $output ($version, Java program from $java)"

@@ -35,14 +35,14 @@ Function UnpackOwnTools
   StrCpy $SetupTool "$INSTDIR\QuellisSetup.exe"
 FunctionEnd
 
-; The uninstaller's own copies: what a user may have put into the folder of an
+; The uninstaller's own copies (the machine's builds, native-arch.nsh): what a user may have put into the folder of an
 ; older, unprotected installation never runs with an administrator's rights.
 Function un.UnpackOwnTools
   InitPluginsDir
   File "/oname=$PLUGINSDIR\${SHELL_SCRIPT}" "${PAYLOAD}\${SHELL_SCRIPT}"
-  File "/oname=$PLUGINSDIR\QuellisSetup.exe" "${PAYLOAD}\QuellisSetup.exe"
+  !insertmacro OwnNativeCopy QuellisSetup.exe
 !if /FileExists "${PAYLOAD}\Quellis64.dll"
-  File "/oname=$PLUGINSDIR\Quellis64.dll" "${PAYLOAD}\Quellis64.dll"
+  !insertmacro OwnNativeCopy Quellis64.dll
 !endif
   StrCpy $SetupTool "$PLUGINSDIR\QuellisSetup.exe"
 FunctionEnd

@@ -17,6 +17,9 @@
 ;   PACKAGE_TOOL optional: the program that runs shell-package.ps1, which adds
 ;                and removes the shell package (Windows PowerShell unless a
 ;                test puts a stand-in here)
+;   ARM64_PAYLOAD folder of the ARM64 builds, installed on an ARM64 machine in
+;                place of the x64 ones (native-arch.nsh); empty when none
+;                were built
 ;
 ; Modes: per user by default (no elevation, %LOCALAPPDATA%\Programs\Varkel,
 ; HKEY_CURRENT_USER); "/ALLUSERS" or the wizard's choice installs into the
@@ -81,6 +84,9 @@ ShowUninstDetails show
 !endif
 !ifndef ICON
   !error "ICON is not defined: build the installer with installer/build-installer.sh"
+!endif
+!ifndef ARM64_PAYLOAD
+  !error "ARM64_PAYLOAD is not defined: build the installer with installer/build-installer.sh"
 !endif
 !if ! /FileExists "${PAYLOAD}\Varkel.exe"
   !error "the payload has no Varkel.exe"
@@ -195,6 +201,7 @@ Page custom ModePageShow ModePageLeave
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+!include "${__FILEDIR__}\native-arch.nsh"
 !include "${__FILEDIR__}\folder-rights.nsh"
 
 ; ---- Shared by the installer and the uninstaller --------------------------------
@@ -670,6 +677,7 @@ Section "Varkel" SectionMain
     SetErrorLevel ${EXIT_FAILED}
     Quit
   ${EndIf}
+  Call DetectNativeMachine
   Call UnpackOwnTools
   Call ProtectAllUsersFolder
 
@@ -776,6 +784,7 @@ Section "Uninstall"
     Return
   ${EndIf}
   StrCpy $R7 1
+  Call un.DetectNativeMachine
   Call un.UnpackOwnTools
   Call un.RemoveInstallation
 SectionEnd

@@ -71,6 +71,29 @@ void handOverOnArm64(LaunchContext& ctx, LoadAttempt& attempt, std::uint16_t mac
     attempt.handedOver = true;  // one attempt only
 }
 
+// The machine of a candidate's first library whose header can be read.
+std::optional<std::uint16_t> candidateMachine(const JavaHomeCandidate& candidate) {
+    for (const WideString& path : jvmLibraryPaths({candidate}))
+        if (auto machine = libraryMachine(path)) return machine;
+    return std::nullopt;
+}
+
+// On an ARM64 machine every build runs, an ARM64 one natively: of the Javas
+// found at one place in the search order (one source: the startup
+// configuration, JAVA_HOME, the installers' keys...), the ARM64 ones are
+// tried first, each kind in its order otherwise. The places keep their order.
+std::vector<JavaHomeCandidate> arm64JavaFirstPerPlace(std::vector<JavaHomeCandidate> candidates) {
+    for (auto begin = candidates.begin(); begin != candidates.end();) {
+        const JavaHomeSource source = begin->source;
+        auto end = std::find_if(begin, candidates.end(), [source](const JavaHomeCandidate& c) { return c.source != source; });
+        std::stable_partition(begin, end, [](const JavaHomeCandidate& c) {
+            return candidateMachine(c) == static_cast<std::uint16_t>(Machine::arm64);
+        });
+        begin = end;
+    }
+    return candidates;
+}
+
 WideString otherBuildSolution(bool wrongBitness) {
     if (!wrongBitness) return WideString();
     const char16_t* suffix = kOtherBits == 64 ? u"-64" : u"";
@@ -138,13 +161,15 @@ WideString javaTooOldSummary(const JavaVersion& required, bool wrongBitness, con
 }
 
 void loadJvmLibrary(LaunchContext& ctx) {
-    std::vector<WideString> paths = jvmLibraryPaths(ctx.javaHomeCandidates);
+    LoadAttempt attempt;
+    attempt.native = static_cast<Machine>(platform::nativeMachine());
+    std::vector<WideString> paths = jvmLibraryPaths(attempt.native == Machine::arm64
+                                                        ? arm64JavaFirstPerPlace(ctx.javaHomeCandidates)
+                                                        : ctx.javaHomeCandidates);
     if (paths.empty()) {
         showFatalError(ctx, formatMessage(text::kJavaNotInstalled, {text::kJavaDownloadAddress, text::kProductAddress}),
                        kExitStartupFailure);
     }
-    LoadAttempt attempt;
-    attempt.native = static_cast<Machine>(platform::nativeMachine());
     attempt.handedOver = takeHandOverMark();
     const std::optional<JavaVersion>& required = ctx.config.requiredJavaVersion;
     for (const WideString& path : paths) {

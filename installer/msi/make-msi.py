@@ -2,6 +2,7 @@
 """Builds Varkel.msi, the per-machine Windows Installer package, with wixl.
 
     make-msi.py --payload DIR --output Varkel.msi --version 6.0.0 --work DIR
+                [--arm64-payload DIR]
 
 --payload is the folder that Varkel-Setup.exe installs (build-installer.sh
 lays it out: the deliverables, the shell package and the Java program). The
@@ -26,11 +27,21 @@ The installation folder, and the folder of the script copy that the Windows
 rights of Program Files) through the MsiLockPermissionsEx table, which wixl
 cannot write: Windows Installer sets them when it makes the folder, before
 any file goes in, wherever INSTALLDIR points.
+With --arm64-payload (build-installer.sh's folder of the ARM64 builds) the
+package is Varkel-arm64.msi, for Windows Installer's Arm64 platform: the
+payload with those builds in place of the files of their names (Quellis64.dll
+also in "shell") and the others (Varkel-arm64.exe) in the top folder. wixl
+0.101 writes only the Intel and x64 platforms, so the package is made as an
+x64 one and its Summary Information's Template set to Arm64 afterwards: in an
+Arm64 package the components marked 64-bit are the machine's native ones, so
+the Registry table's values land in the native view. Its ProductCode is its
+own, the UpgradeCode the same.
 """
 import argparse
 import hashlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import uuid
@@ -79,6 +90,8 @@ SIGNATURE_PART = "AppxSignature.p7x"
 # Each folder that gets the all-users rights: its MsiLockPermissionsEx key and
 # its Directory (through its CreateFolder row).
 LOCKED_FOLDERS = (("InstallFolderRights", "INSTALLDIR"), ("SecureScriptFolderRights", "SecureScriptFolder"))
+# The Summary Information's Template of an ARM64 package (platform;language).
+ARM64_TEMPLATE = "Arm64;1033"
 
 
 def fail(message):
@@ -306,12 +319,36 @@ def lock_permissions(msi, sddl, work):
     return ["-i", table]
 
 
+def arm64_payload(payload, builds, work):
+    """A copy of the payload (hard links where it can) with the ARM64 builds put in."""
+    merged = os.path.join(work, "payload-arm64")
+    shutil.rmtree(merged, ignore_errors=True)
+
+    def link_or_copy(source, target):
+        try:
+            os.link(source, target)
+        except OSError:
+            shutil.copy2(source, target)
+    shutil.copytree(payload, merged, copy_function=link_or_copy)
+    names = set(os.listdir(builds))
+    if not names:
+        fail("the folder of ARM64 builds %s is empty" % builds)
+    for folder, _, files in os.walk(merged):
+        for name in names.intersection(files):
+            os.remove(os.path.join(folder, name))  # a link: the payload's own file stays as it is
+            shutil.copyfile(os.path.join(builds, name), os.path.join(folder, name))
+    for name in names.difference(os.listdir(merged)):
+        shutil.copyfile(os.path.join(builds, name), os.path.join(merged, name))
+    return merged
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--payload", required=True)
     parser.add_argument("--output", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--arm64-payload")
     args = parser.parse_args()
 
     defines = installer_script.script_defines(
@@ -321,21 +358,24 @@ def main():
          "DEFAULT_FILE_TYPE", "OPTIONAL_FILE_TYPES"), fail)
     upgrade_code = braced(uuid.UUID(defines["MSI_UPGRADE_CODE"]))
     version = msi_version(args.version)
-    product_code = braced(uuid.uuid5(uuid.UUID(upgrade_code), "ProductCode " + version))
-    if not os.path.isdir(args.payload):
-        fail("the payload folder %s does not exist" % args.payload)
+    platform = "arm64 " if args.arm64_payload else ""
+    product_code = braced(uuid.uuid5(uuid.UUID(upgrade_code), "ProductCode " + platform + version))
+    for folder in filter(None, (args.payload, args.arm64_payload)):
+        if not os.path.isdir(folder):
+            fail("the payload folder %s does not exist" % folder)
 
     # wixl finds sources only by paths relative to its working folder: the work
     # folder, with the payload and the icon linked into it.
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
-    for name, target in (("payload", os.path.abspath(args.payload)), ("varkel.ico", ICON)):
+    payload = arm64_payload(args.payload, args.arm64_payload, work) if args.arm64_payload else args.payload
+    for name, target in (("payload", os.path.abspath(payload)), ("varkel.ico", ICON)):
         link = os.path.join(work, name)
         if os.path.lexists(link):
             os.remove(link)
         os.symlink(target, link)
     payload_wxs = os.path.join(work, "payload.wxs")
-    writer = PayloadWriter(args.payload, "payload", upgrade_code)
+    writer = PayloadWriter(payload, "payload", upgrade_code)
     writer.write(payload_wxs, file_type_components(defines, upgrade_code))
     output = os.path.abspath(args.output)
     os.makedirs(os.path.dirname(output), exist_ok=True)
@@ -343,7 +383,7 @@ def main():
         os.remove(output)
     variables = {"Product": defines["PRODUCT"], "Publisher": defines["PUBLISHER"], "Version": version,
                  "ProductCode": product_code, "UpgradeCode": upgrade_code, "Icon": "varkel.ico",
-                 "ShellPackageStep": shell_package_step(args.payload)}
+                 "ShellPackageStep": shell_package_step(payload)}
     command = ["wixl", "-a", "x64", "-o", output]
     for name, value in variables.items():
         command += ["-D", "%s=%s" % (name, value)]
@@ -354,6 +394,12 @@ def main():
          % (COMPONENT_64BIT | COMPONENT_NEVER_OVERWRITE, writer.conf_component)] + placing_queries(output)
         + lock_permissions(output, defines["ALL_USERS_FOLDER_SDDL"], work) + file_type_conditions(defines))
     add_shortcut_property(output, work, defines["APP_USER_MODEL_ID"])
+    if args.arm64_payload:
+        # msibuild -s sets Subject, Author, Template and the package code
+        # together: the first two as wixl wrote them, a package code of its own.
+        suminfo = subprocess.run(["msiinfo", "suminfo", output], stdout=subprocess.PIPE, text=True, check=True).stdout
+        fields = dict(line.split(": ", 1) for line in suminfo.splitlines() if ": " in line)
+        run(["msibuild", output, "-s", fields["Subject"], fields["Author"], ARM64_TEMPLATE, braced(uuid.uuid4())])
     print("make-msi: %s (%s %s, ProductCode %s)" % (args.output, defines["PRODUCT"], version, product_code))
 
 

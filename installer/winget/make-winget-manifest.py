@@ -26,6 +26,9 @@ sys.path.insert(0, os.path.dirname(HERE))
 from installer_script import NSIS_SCRIPT, defines, expand, script_text  # noqa: E402  (the folder above)
 MANIFEST_VERSION = "1.28.0"
 LOCALE = "en-US"
+# The one installer serves both: it asks the machine and installs the ARM64
+# extension and setup tool on an ARM64 one (installer/native-arch.nsh).
+ARCHITECTURES = ("x64", "arm64")
 URL_VARIABLE = "VARKEL_INSTALLER_URL"
 SILENT_SWITCH = "/S"
 LOCATION_SWITCH = "/D=<INSTALLPATH>"
@@ -146,9 +149,9 @@ def main():
         AppsAndFeaturesEntries=[{"DisplayName": script.entry["DisplayName"], "Publisher": script.entry["Publisher"],
                                  "DisplayVersion": script.entry["DisplayVersion"],
                                  "ProductCode": script.product_code, "InstallerType": "nullsoft"}],
-        Installers=[dict({"Architecture": "x64", "Scope": scope, "InstallerUrl": url, "InstallerSha256": sha256,
+        Installers=[dict({"Architecture": architecture, "Scope": scope, "InstallerUrl": url, "InstallerSha256": sha256,
                           "InstallerSwitches": {"Custom": switch}}, **extra)
-                    for scope, switch, extra in scope_installers]))
+                    for architecture in ARCHITECTURES for scope, switch, extra in scope_installers]))
     locale = dict(ids, PackageLocale=LOCALE, Publisher=script.defines["PUBLISHER"],
                   PackageName=script.defines["PRODUCT"], License="Proprietary",
                   ShortDescription="Reads and analyses log files.")

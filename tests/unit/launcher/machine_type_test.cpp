@@ -1,5 +1,7 @@
 #include "launcher_fixture.h"
 
+#include <algorithm>
+
 #include "machine_type.h"
 
 using varkel::Machine;
@@ -99,5 +101,46 @@ TEST_F(LauncherTest, ALibraryOfAnotherMachineIsPassedOverOrDecidesTheBuildOnArm6
             EXPECT_EQ(machine().loadAttempts.front(), kServerJvm);
             EXPECT_FALSE(machine().environment.count(u"VARKEL_HANDED_OVER"));
         }
+    }
+}
+
+// Two Javas in the installers' keys, the x64 one (C:\Java, the fake JVM) the
+// current version and so found first, an ARM64 one after it; or the x64 one
+// named by startup.conf, a place before the keys.
+TEST_F(LauncherTest, OnArm64AnArm64JavaGoesBeforeAnEmulatedOneOfTheSamePlace) {
+    const struct {
+        const char* name;
+        std::uint16_t native;
+        bool x64InStartupConfig;
+        bool handsOver;  // to Varkel-arm64.exe; otherwise the x64 Java loads
+    } cases[] = {
+        {"x64 machine", kX64, false, false},
+        {"arm64 machine", kArm64, false, true},
+        {"arm64 machine, the x64 Java in startup.conf", kArm64, true, false},
+    };
+    using varkel::platform::RegistryRoot;
+    using varkel::platform::RegistryView;
+    const std::u16string jdk = u"SOFTWARE\\JavaSoft\\JDK";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        writeConfig("", c.x64InStartupConfig);
+        machine().nativeMachine = c.native;
+        machine().existingPaths.insert(u"C:\\Varkel\\Varkel-arm64.exe");
+        machine().files[u"C:\\Arm\\bin\\server\\jvm.dll"] = peHeader(kArm64);
+        auto& keys = machine().installerRegistry;
+        keys[{RegistryRoot::localMachine, RegistryView::view64, jdk, u"CurrentVersion"}] = u"21";
+        keys[{RegistryRoot::localMachine, RegistryView::view64, jdk + u"\\21", u"JavaHome"}] = kJavaHome;
+        keys[{RegistryRoot::localMachine, RegistryView::view64, jdk + u"\\22", u"JavaHome"}] = u"C:\\Arm";
+        EXPECT_EQ(launch(u"a").code, 0u);
+        if (c.handsOver) {
+            EXPECT_EQ(machine().createdProcesses, std::vector<std::u16string>{u"\"C:\\Varkel\\Varkel-arm64.exe\" a"});
+        } else {
+            EXPECT_TRUE(machine().createdProcesses.empty());
+        }
+        // The x64 Java loads, or is never tried.
+        const auto& tried = machine().loadAttempts;
+        EXPECT_EQ(std::find(tried.begin(), tried.end(), kServerJvm) != tried.end(), !c.handsOver);
+        if (!c.handsOver) EXPECT_EQ(ctx_.jvmLibraryPath, kServerJvm);
     }
 }

@@ -9,6 +9,9 @@ payload with a signed shell package and not for an unsigned one, and runs
 the package's own copy of the script in Common Files; the installation
 folder (and that copy's folder) get varkel.nsi's all-users rights through
 MsiLockPermissionsEx, never the older LockPermissions table beside it.
+Varkel-arm64.msi beside it, when the build made the ARM64 builds: Windows
+Installer's Arm64 platform, the ARM64 builds (dist/arm64/, Varkel-arm64.exe)
+in place of the x64 ones, the same registration, a ProductCode of its own.
     msi_check.py MSI VERSION WORK_DIR
 """
 import os
@@ -149,4 +152,27 @@ for package_signed in (True, False):
     check(locked_folders(built) == {folder: ("CreateFolder", folder_sddl, "")
                                     for folder in ("INSTALLDIR", "SecureScriptFolder")},
           "both folders get the all-users rights")
+
+dist = os.path.dirname(os.path.abspath(msi))
+arm64_msi = os.path.join(dist, "Varkel-arm64.msi")
+if not os.path.isfile(arm64_msi):
+    print("skip: no Varkel-arm64.msi beside %s (no ARM64 builds here)" % msi)
+else:
+    suminfo = subprocess.run(["msiinfo", "suminfo", arm64_msi], stdout=subprocess.PIPE, text=True, check=True).stdout
+    x64_suminfo = subprocess.run(["msiinfo", "suminfo", msi], stdout=subprocess.PIPE, text=True, check=True).stdout
+    same = lambda text: [line for line in text.splitlines() if line.split(":")[0] in ("Subject", "Author", "Version")]
+    check("Template: Arm64;1033" in suminfo.splitlines() and same(suminfo) == same(x64_suminfo),
+          "Varkel-arm64.msi: the Arm64 platform, otherwise the same Summary Information %s" % same(suminfo))
+    sizes = {}
+    for row in table("File", arm64_msi):
+        sizes.setdefault(row[2].split("|")[-1], set()).add(int(row[3]))
+    expected = {"Quellis64.dll": "arm64/Quellis64.dll", "QuellisSetup.exe": "arm64/QuellisSetup.exe",
+                "Varkel-arm64.exe": "Varkel-arm64.exe", "Varkel-64.exe": "Varkel-64.exe"}
+    found = {name: sizes.get(name) for name in expected}
+    check(found == {name: {os.path.getsize(os.path.join(dist, path))} for name, path in expected.items()},
+          "Varkel-arm64.msi: the ARM64 builds (both copies of the extension), Varkel-64.exe beside them %s" % found)
+    arm64_properties = dict(row[:2] for row in table("Property", arm64_msi))
+    check(arm64_properties["UpgradeCode"] == upgrade_code and arm64_properties["ProductCode"] != properties["ProductCode"] and
+          sorted(row[1:5] for row in table("Registry", arm64_msi)) == registry,
+          "Varkel-arm64.msi: the same UpgradeCode and registration, its own ProductCode")
 sys.exit(1 if failures else 0)

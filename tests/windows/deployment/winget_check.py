@@ -55,7 +55,9 @@ check(manifest["ProductCode"] == expand(defines["UNINSTALL_KEY"]).split("\\")[-1
 entry = manifest["AppsAndFeaturesEntries"][0]
 check(all(entry[n] == written[n] for n in ("DisplayName", "Publisher", "DisplayVersion")),
       "AppsAndFeaturesEntries as the installer writes them %s" % entry)
-check(sorted(i["Scope"] for i in manifest["Installers"]) == ["machine", "user"], "one installer per scope")
+check(sorted((i["Architecture"], i["Scope"]) for i in manifest["Installers"]) ==
+      [("arm64", "machine"), ("arm64", "user"), ("x64", "machine"), ("x64", "user")],
+      "one installer per scope for x64 and for ARM64 (the same installer: it asks the machine)")
 for item in manifest["Installers"]:
     check(scope_of.get(item["InstallerSwitches"]["Custom"]) == item["Scope"] and item["InstallerSha256"] == sha256 and
           ("ElevationRequirement" in item) == (item["Scope"] == "machine"),
