@@ -27,7 +27,9 @@ constexpr DWORD kRecentDocumentsWaitMs = 2000;
 // The shell's own value for SHARD_APPIDINFO, named here since older headers lack it.
 constexpr UINT kShardAppIdInfo = 4;
 
-struct AppIdInfo {  // SHARDAPPIDINFO
+// SHARDAPPIDINFO: SHAddToRecentDocs reads both members through the pointer.
+struct AppIdInfo {
+    // cppcheck-suppress unusedStructMember
     IShellItem* item;
     PCWSTR appId;
 };

@@ -12,11 +12,14 @@ src=${1:?source dir}; work=${2:?work dir}
 cd "$src"
 config=tests/quality/cppcheck
 mkdir -p "$work/64" "$work/32" "$work/tests"
+# The AppUserModelID, which the build takes from the installer's script.
+app_id=$(sed -n 's/^!define APP_USER_MODEL_ID "\([^"]*\)".*/\1/p' installer/varkel.nsi)
 
 common=(--std=c++20 --language=c++ --inline-suppr --error-exitcode=1 --quiet -j"$(nproc)"
         --library=windows --library=$config/win32-console.cfg
         --suppressions-list=$config/suppressions.txt
         -DUNICODE -D_UNICODE -D_WIN32 "-DINVALID_HANDLE_VALUE=((HANDLE)(LONG_PTR)-1)"
+        "-DVARKEL_APP_USER_MODEL_ID=\"$app_id\""
         -Icommon/portable -Icommon/win32 -IVKJavaLauncher/core -IQuellis/portable -IQuellisSetup/portable -IQuellis -IQuellisSetup
         --template='{file}:{line}: {severity} {id}: {message}')
 
