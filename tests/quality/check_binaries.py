@@ -315,6 +315,15 @@ def check_extension_icons(resources, found):
                      "%s holds %s, expected one %dx%d image at %d bits" % (name, images, size, size, bits))
 
 
+def check_no_exception_runtime(path, found):
+    """The MinGW launchers are built without exceptions: the C++ exception
+    runtime and the unwinder (which a stray libstdc++ object pulls in) name
+    std::exception's type in the image."""
+    with open(path, "rb") as f:
+        found.expect(EXCEPTION_RUNTIME_MARK not in f.read(),
+                     "carries the C++ exception runtime and unwinder (%s)" % EXCEPTION_RUNTIME_MARK.decode())
+
+
 def check_all(paths):
     """Every finding about the five files, as a list of texts."""
     findings = []
@@ -343,6 +352,8 @@ def check_all(paths):
         check_version(resources, found, (6, 0, 0, 0), VFT_APP, LAUNCHER_STRINGS, exact_keys=True)
         check_manifest(resources, found, CREATEPROCESS_MANIFEST_RESOURCE_ID, LAUNCHER_MANIFEST)
         check_launcher_icon(resources, found)
+        if machine != MACHINE_ARM64:
+            check_no_exception_runtime(paths[label], found)
 
     for label, machine in (("extension", MACHINE_AMD64), ("extension-arm64", MACHINE_ARM64)):
         if label in paths:
@@ -404,6 +415,8 @@ def set_subsystem(data, subsystem):
     return data[:at] + subsystem.to_bytes(2, "little") + data[at + 2:]
 
 
+# std::exception's type name, which only the exception runtime brings along.
+EXCEPTION_RUNTIME_MARK = b"St9exception"
 # A comment among the launcher's windowsSettings, room enough for an element.
 DPI_COMMENT = b"<!-- Windows 10 1607 and later read dpiAwareness; older systems dpiAware. -->"
 
@@ -426,6 +439,8 @@ FAULTS = [
      "activeCodePage"),
     ("launcher32", "Common-Controls for one architecture only",
      lambda d: replace_once(d, b'processorArchitecture="*"', b'processorArchitecture="x"'), "Common-Controls"),
+    ("launcher64", "the exception runtime",
+     lambda d: replace_once(d, DPI_COMMENT, EXCEPTION_RUNTIME_MARK.ljust(len(DPI_COMMENT))), "exception runtime"),
     ("launcher64", "a long-path declaration set to false",
      lambda d: replace_once(d, b">true</longPathAware>", b">fals</longPathAware>"), "longPathAware"),
     ("setup", "a supportedOS missing", lambda d: replace_once(d, b"{8e0f7a12-", b"{8e0f7a13-"), "supportedOS"),

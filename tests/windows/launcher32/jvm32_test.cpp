@@ -20,7 +20,9 @@ TEST(Jvm32, RunsTheJavaProgramAndEndsWithItsResult) {
     behaviour.mainResult = -5;
     behaviour.probeManifest = true;
     wintest::RunOptions options;
-    options.timeoutMs = 5 * 60 * 1000;
+    // Under qemu a 32-bit start takes minutes, and the launcher now also loads
+    // shell32 (with user32 and the display driver) for its AppUserModelID.
+    options.timeoutMs = 13 * 60 * 1000;
     Launch launch = launchertest::launch(installation, L"caf\u00E9 \"\u0416\u0443\u043A 2.log\"", behaviour, options);
     EXPECT_EQ(launch.run.exitCode, static_cast<DWORD>(-5));
     EXPECT_TRUE(launch.run.boxes.empty());
