@@ -47,16 +47,27 @@ bool isExistingFile(const WideString& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void addEach(const std::vector<WideString>& paths) {
+// Only the paths that name existing files: a launch whose arguments name none
+// (options, new files, words) never starts COM or the shell's item code. That
+// also keeps this thread out of the display driver's first start, which under
+// Wine deadlocks against a DLL the main thread loads meanwhile (the thread's
+// apartment waits for the loader lock, the main thread's DllMain for the driver).
+std::vector<WideString> existingFiles(const std::vector<WideString>& paths) {
+    std::vector<WideString> files;
+    for (const WideString& path : paths)
+        if (isExistingFile(path)) files.push_back(path);
+    return files;
+}
+
+void addEach(const std::vector<WideString>& files) {
     using win::DeferredLibrary;
     auto createItem = win::deferred<win::CreateItemFromParsingNameFunction>(DeferredLibrary::shell32,
                                                                              "SHCreateItemFromParsingName");
     auto addToRecent = win::deferred<win::AddToRecentDocsFunction>(DeferredLibrary::shell32, "SHAddToRecentDocs");
     if (!createItem || !addToRecent) return;
-    for (const WideString& path : paths) {
-        if (!isExistingFile(path)) continue;
+    for (const WideString& file : files) {
         IShellItem* item = nullptr;
-        if (FAILED(createItem(w(path), nullptr, __uuidof(IShellItem), reinterpret_cast<void**>(&item))) || !item)
+        if (FAILED(createItem(w(file), nullptr, __uuidof(IShellItem), reinterpret_cast<void**>(&item))) || !item)
             continue;
         const AppIdInfo info{item, kAppUserModelId};
         addToRecent(kShardAppIdInfo, &info);
@@ -66,13 +77,15 @@ void addEach(const std::vector<WideString>& paths) {
 
 DWORD WINAPI addRecentDocumentsThread(LPVOID parameter) {
     auto* paths = static_cast<std::vector<WideString>*>(parameter);
+    const std::vector<WideString> files = existingFiles(*paths);
+    delete paths;
+    if (files.empty()) return 0;
     using win::DeferredLibrary;
     auto initialize = win::deferred<win::CoInitializeExFunction>(DeferredLibrary::ole32, "CoInitializeEx");
     auto uninitialize = win::deferred<win::CoUninitializeFunction>(DeferredLibrary::ole32, "CoUninitialize");
     const bool initialized = initialize && uninitialize && SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
-    addEach(*paths);
+    addEach(files);
     if (initialized) uninitialize();
-    delete paths;
     return 0;
 }
 

@@ -11,12 +11,6 @@ namespace launchertest {
 namespace {
 
 TEST(Jvm32, RunsTheJavaProgramAndEndsWithItsResult) {
-    // A known gap of this tier: since the launcher loads shell32.dll for its
-    // AppUserModelID before the JVM starts, the 32-bit launcher under the
-    // 32-bit Wine loader (qemu) never reaches JNI_CreateJavaVM: the process
-    // waits, its CPU idle, past 13 minutes. The 64-bit tier runs the same
-    // start whole; the 32-bit start on Windows is still to be seen.
-    GTEST_SKIP() << "the 32-bit launcher's start with shell32 does not finish under qemu's 32-bit Wine";
     Installation installation(L"Varkel.exe");
     // The Java home gets the 32-bit stand-in instead of the 64-bit one.
     wintest::copyFileOrFail(builtStandinJvmOtherBits(), installation.jvmPath());
