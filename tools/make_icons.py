@@ -5,7 +5,7 @@ The picture is Varkel's own: a log page with ruled lines and a magnifying
 glass over it, on a rounded teal tile. It is drawn procedurally at every size
 (no scaling of one bitmap), so the small menu pictures stay crisp.
 
-    make_icons.py launcher OUT.ico     the application icon: 256 (PNG), 96, 48, 32, 16,
+    make_icons.py launcher OUT.ico     the application icon: 256, 96, 48 (PNG), 32, 16,
                                         each in 32-bit and in 24-bit colour (ten images)
     make_icons.py menu SIZE BPP OUT.ico one image of SIZE x SIZE pixels at BPP (24 or 32)
     make_icons.py logo SIZE OUT.png     the Windows 11 shell package's logo, a 32-bit PNG
@@ -173,14 +173,21 @@ def write_ico(path, images):
         f.write(head + entries + blobs)
 
 
+# The launcher's images from this size up are PNG-compressed: as plain bitmaps
+# the 96- and 48-pixel ones alone took 84 KB of each launcher's 210 KB. The
+# small ones stay bitmaps, the form every icon reader takes.
+PNG_FROM_SIZE = 48
+
+
 def launcher_icon(path):
     images = []
     for size in (256, 96, 48, 32, 16):
         px = draw(size)
         for bpp in (32, 24):
-            if size == 256:
-                # Both 256-pixel images are PNG-compressed; the 24-bit one is
-                # an RGB PNG, so its colour depth is what the group says.
+            if size >= PNG_FROM_SIZE:
+                # PNG-compressed, which every Windows since Vista reads at any
+                # size; the 24-bit one is an RGB PNG, so its colour depth is
+                # what the group says.
                 data = png_bytes(px) if bpp == 32 else png24_bytes(px)
             else:
                 data = dib_bytes(px, bpp)

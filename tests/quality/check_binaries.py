@@ -73,7 +73,9 @@ EXTENSION_EXPORTS = {
     "DllGetClassObject": 6,
 }
 # The application icon: each size once in 24-bit and once in 32-bit colour,
-# the 256-pixel ones PNG-compressed.
+# those of 48 pixels and more PNG-compressed (as bitmaps they made each
+# launcher 80 KB heavier), the small ones bitmaps.
+LAUNCHER_ICON_PNG_FROM = 48
 LAUNCHER_ICON_IMAGES = sorted((size, bits) for size in (256, 96, 48, 32, 16) for bits in (24, 32))
 # The extension's menu pictures: one image per group; number 101 is the
 # Windows 11 menu command's (Explorer names it by number).
@@ -303,7 +305,7 @@ def check_launcher_icon(resources, found):
                  "icon group %d holds %s" % (LAUNCHER_ICON_GROUP, sorted((w, b) for w, h, b, _ in images)))
     for width, height, bits, kind in images:
         found.expect(width == height, "icon image %dx%d is not square" % (width, height))
-        found.expect((kind == "png") == (width == 256), "the %d-pixel %d-bit image is stored as %s" % (width, bits, kind))
+        found.expect((kind == "png") == (width >= LAUNCHER_ICON_PNG_FROM), "the %d-pixel %d-bit image is stored as %s" % (width, bits, kind))
 
 
 def check_extension_icons(resources, found):
