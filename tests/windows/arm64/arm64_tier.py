@@ -63,6 +63,18 @@ def registry_value(key, name):
     return None
 
 
+def recorded_line(recorded):
+    """The command line the recorder wrote (it starts detached: waits for it a while), or None."""
+    deadline = time.time() + HAND_OVER_WAIT_S
+    while not os.path.exists(recorded) and time.time() < deadline:
+        time.sleep(1)
+    try:
+        with open(recorded, "rb") as f:
+            return f.read().decode("utf-16-le")
+    except OSError:
+        return None
+
+
 def check_pick(folder, kind, extension, problems):
     """Picks the command for one file through the handler or the command; the recorder must get it."""
     recorded = os.path.join(folder, "recorded-%s.txt" % kind)
@@ -72,14 +84,7 @@ def check_pick(folder, kind, extension, problems):
     code = run_in_root(windows_path(os.path.join(folder, "explorer_drive.exe")),
                        [kind, windows_path(extension), windows_path(selected)],
                        {"VARKEL_RECORDER_OUTPUT": windows_path(recorded)})
-    deadline = time.time() + HAND_OVER_WAIT_S
-    while code == 0 and not os.path.exists(recorded) and time.time() < deadline:
-        time.sleep(1)
-    try:
-        with open(recorded, "rb") as f:
-            line = f.read().decode("utf-16-le")
-    except OSError:
-        line = None
+    line = recorded_line(recorded) if code == 0 else None
     wanted = '"%s" "%s" ' % (windows_path(os.path.join(folder, "Varkel.exe")), windows_path(selected))
     if code != 0 or line != wanted:
         problems.append("%s: the pick ended with %d and started %r, expected 0 and %r" % (kind, code, line, wanted))
@@ -164,14 +169,7 @@ def check_case(name, libraries, builds, arguments, expected, files):
             problems.append("exit code %d, expected 0 after the hand-over" % code)
         if lines:
             problems.append("a JVM was loaded before the hand-over: %r" % lines[:3])
-        deadline = time.time() + HAND_OVER_WAIT_S
-        while not os.path.exists(recorded) and time.time() < deadline:
-            time.sleep(1)
-        try:
-            with open(recorded, "rb") as f:
-                line = f.read().decode("utf-16-le")
-        except OSError:
-            line = None
+        line = recorded_line(recorded)
         wanted = '\\%s" %s' % (builds[0], subprocess.list2cmdline(arguments))
         if line is None or not line.startswith('"') or not line.endswith(wanted):
             problems.append("the build handed over to was started with %r, expected ...%r" % (line, wanted))
