@@ -118,9 +118,11 @@ add_test(NAME quality.binaries
                  --extension ${CMAKE_BINARY_DIR}/windows-x86_64/Quellis/Quellis64.dll
                  --setup ${CMAKE_BINARY_DIR}/windows-x86_64/QuellisSetup/QuellisSetup.exe
                  --installer ${CMAKE_SOURCE_DIR}/dist/Varkel-Setup.exe
+                 --msi-actions ${CMAKE_BINARY_DIR}/windows-x86_64/installer/msi/actions/VarkelMsiActions.dll
                  $<$<BOOL:${VARKEL_ARM64_BUILD}>:--launcher-arm64=${CMAKE_SOURCE_DIR}/dist/Varkel-arm64.exe>
                  $<$<BOOL:${VARKEL_ARM64_BUILD}>:--extension-arm64=${CMAKE_SOURCE_DIR}/dist/arm64/Quellis64.dll>
-                 $<$<BOOL:${VARKEL_ARM64_BUILD}>:--setup-arm64=${CMAKE_SOURCE_DIR}/dist/arm64/QuellisSetup.exe>)
+                 $<$<BOOL:${VARKEL_ARM64_BUILD}>:--setup-arm64=${CMAKE_SOURCE_DIR}/dist/arm64/QuellisSetup.exe>
+                 $<$<BOOL:${VARKEL_ARM64_BUILD}>:--msi-actions-arm64=${VARKEL_ARM64_DIR}/installer/msi/actions/VarkelMsiActions.dll>)
 set_tests_properties(quality.binaries PROPERTIES TIMEOUT 120 LABELS quality)
 
 # Every relative link of the README and the docs names a file and heading that exist.

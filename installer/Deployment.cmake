@@ -19,10 +19,12 @@ set(installer_payload ${CMAKE_BINARY_DIR}/installer/product/payload)
 add_custom_target(msi ALL
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py
           --payload ${installer_payload} --output ${VARKEL_MSI} --version ${PROJECT_VERSION}
+          --actions ${VARKEL_WIN64_DIR}/installer/msi/actions/VarkelMsiActions.dll
           --work ${CMAKE_BINARY_DIR}/installer/msi
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${VARKEL_MSI}
-  DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py ${CMAKE_SOURCE_DIR}/installer/installer_script.py
-          ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs ${CMAKE_SOURCE_DIR}/installer/file-types.nsh
+  DEPENDS installer windows-x86_64 ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py
+          ${CMAKE_SOURCE_DIR}/installer/installer_script.py ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs
+          ${CMAKE_SOURCE_DIR}/installer/file-types.nsh
   COMMENT "Building dist/Varkel.msi"
   VERBATIM)
 if(VARKEL_ARM64_BUILD)
@@ -30,10 +32,11 @@ if(VARKEL_ARM64_BUILD)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py
             --payload ${installer_payload} --arm64-payload ${CMAKE_BINARY_DIR}/installer/product/arm64
             --output ${VARKEL_DIST_DIR}/Varkel-arm64.msi --version ${PROJECT_VERSION}
+            --actions ${VARKEL_ARM64_DIR}/installer/msi/actions/VarkelMsiActions.dll
             --work ${CMAKE_BINARY_DIR}/installer/msi-arm64
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/sign.sh ${VARKEL_DIST_DIR}/Varkel-arm64.msi
-    DEPENDS installer ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py ${CMAKE_SOURCE_DIR}/installer/installer_script.py
-            ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs
+    DEPENDS installer windows-aarch64 ${CMAKE_SOURCE_DIR}/installer/msi/make-msi.py
+            ${CMAKE_SOURCE_DIR}/installer/installer_script.py ${CMAKE_SOURCE_DIR}/installer/msi/varkel.wxs
     COMMENT "Building dist/Varkel-arm64.msi"
     VERBATIM)
 endif()

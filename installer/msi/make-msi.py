@@ -2,7 +2,7 @@
 """Builds Varkel.msi, the per-machine Windows Installer package, with wixl.
 
     make-msi.py --payload DIR --output Varkel.msi --version 6.0.0 --work DIR
-                [--arm64-payload DIR]
+                --actions VarkelMsiActions.dll [--arm64-payload DIR]
 
 --payload is the folder that Varkel-Setup.exe installs (build-installer.sh
 lays it out: the deliverables, the shell package and the Java program). The
@@ -16,6 +16,8 @@ holds the rest. Written here:
     leaves the files that the new one shares);
   - the ProductCode, made from the UpgradeCode and the version: one code per
     version, the same for every build of it.
+--actions is the package's custom action DLL (installer/msi/actions), built
+for the package's machine: it tells the shell that associations changed.
 startup.conf gets a component of its own marked "never overwrite": an
 upgrade or a repair leaves the machine's startup.conf as it is, changed or
 not; startup.conf.default is always the shipped one. The older version is
@@ -58,6 +60,8 @@ FILE_TYPES_SCRIPT = os.path.join(INSTALLER_DIR, "file-types.nsh")
 SHORTCUT = "VarkelShortcut"
 APP_USER_MODEL_ID_KEY = "{9F4C2855-9F79-4B39-A8D0-E1D42DE1D5F3} 5"
 ICON = os.path.join(ROOT, "VKJavaLauncher", "res", "varkel.ico")
+# The custom action DLL's name in the work folder (--actions is linked there).
+ACTIONS = "VarkelMsiActions.dll"
 STARTUP_CONF = "startup.conf"
 PRISTINE_CONF = "startup.conf.default"
 # Component attributes (Component table): 64-bit, and "never overwrite".
@@ -65,11 +69,13 @@ COMPONENT_64BIT = 256
 COMPONENT_NEVER_OVERWRITE = 128
 # wixl's sorting places RemoveExistingProducts early and custom actions
 # wherever it ends; each of these goes right after its standard action:
-# the older version is removed once the new one is in, and the shell package
+# the older version is removed once the new one is in, and the shell told of
+# the associations after that; the shell package
 # is provisioned once the files are in and deprovisioned before anything goes;
 # a remembered folder is read around AppSearch.
 PLACES = {
     "RemoveExistingProducts": ("InstallFinalize", 1),
+    "NotifyAssociationsChanged": ("InstallFinalize", 2),
     "SaveGivenInstallDir": ("AppSearch", -1),
     "UseRememberedInstallDir": ("AppSearch", 1),
     "SetPowerShell": ("CostFinalize", 1),
@@ -348,6 +354,7 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--actions", required=True)
     parser.add_argument("--arm64-payload")
     args = parser.parse_args()
 
@@ -363,13 +370,16 @@ def main():
     for folder in filter(None, (args.payload, args.arm64_payload)):
         if not os.path.isdir(folder):
             fail("the payload folder %s does not exist" % folder)
+    if not os.path.isfile(args.actions):
+        fail("the custom action DLL %s does not exist" % args.actions)
 
     # wixl finds sources only by paths relative to its working folder: the work
     # folder, with the payload and the icon linked into it.
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     payload = arm64_payload(args.payload, args.arm64_payload, work) if args.arm64_payload else args.payload
-    for name, target in (("payload", os.path.abspath(payload)), ("varkel.ico", ICON)):
+    for name, target in (("payload", os.path.abspath(payload)), ("varkel.ico", ICON),
+                         (ACTIONS, os.path.abspath(args.actions))):
         link = os.path.join(work, name)
         if os.path.lexists(link):
             os.remove(link)
@@ -383,7 +393,7 @@ def main():
         os.remove(output)
     variables = {"Product": defines["PRODUCT"], "Publisher": defines["PUBLISHER"], "Version": version,
                  "ProductCode": product_code, "UpgradeCode": upgrade_code, "Icon": "varkel.ico",
-                 "ShellPackageStep": shell_package_step(payload)}
+                 "MsiActions": ACTIONS, "ShellPackageStep": shell_package_step(payload)}
     command = ["wixl", "-a", "x64", "-o", output]
     for name, value in variables.items():
         command += ["-D", "%s=%s" % (name, value)]

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Checks the four deliverables and the installer as files: machine type,
-subsystem, imported DLLs, version resources, manifests, the launcher's icon
-group, the extension's icons and exports.
+"""Checks the four deliverables, the installer and the MSI's custom action DLL
+as files: machine type, subsystem, imported DLLs, version resources,
+manifests, the launcher's icon group, the extension's icons and exports.
 
     check_binaries.py --launcher32 Varkel.exe --launcher64 Varkel-64.exe \
                       --extension Quellis64.dll --setup QuellisSetup.exe \
-                      --installer Varkel-Setup.exe
+                      --installer Varkel-Setup.exe --msi-actions VarkelMsiActions.dll
 
 Every finding is printed; the exit status is 1 when there is any. Before the
 real files are judged, the checker proves on altered copies of them that each
@@ -37,6 +37,8 @@ STRING_BLOCK = "040904b0"
 CREATEPROCESS_MANIFEST_RESOURCE_ID = 1
 ISOLATIONAWARE_MANIFEST_RESOURCE_ID = 2
 LAUNCHER_ICON_GROUP = 102
+# The MSI's custom action (installer/msi/actions), as varkel.wxs names it.
+MSI_ACTION_ENTRY = "NotifyAssociationsChanged"
 
 # Windows' own DLLs: the deliverables must run on a clean Windows, so no
 # MinGW runtime DLL (libgcc, libstdc++, winpthread) may be imported.
@@ -363,6 +365,9 @@ def check_all(paths):
     for label, machine in (("setup", MACHINE_AMD64), ("setup-arm64", MACHINE_ARM64)):
         if label in paths:
             check_setup(paths[label], machine, *image_of(label))
+    for label, machine in (("msi-actions", MACHINE_AMD64), ("msi-actions-arm64", MACHINE_ARM64)):
+        if label in paths:
+            check_msi_actions(paths[label], machine, *image_of(label))
 
     image, resources, found = image_of("installer")
     if image is not None:
@@ -394,6 +399,16 @@ def check_setup(path, machine, image, resources, found):
         check_manifest(resources, found, CREATEPROCESS_MANIFEST_RESOURCE_ID, SETUP_MANIFEST)
         found.expect(sorted(resources) == [(RT_MANIFEST, CREATEPROCESS_MANIFEST_RESOURCE_ID)],
                      "resources %s: the manifest is the setup tool's only resource" % sorted(resources))
+
+
+def check_msi_actions(path, machine, image, _resources, found):
+    """The MSI's custom action DLL: system DLLs only, and the one entry the
+    package's CustomAction table names, undecorated."""
+    if image is not None:
+        check_header(image, found, machine, is_dll=True)
+        check_imports(image, found, path)
+        exports = sorted(name for name in image.exports() if not UNWINDER_EXPORT.match(name))
+        found.expect(exports == [MSI_ACTION_ENTRY], "exports %s, expected %s" % (exports, [MSI_ACTION_ENTRY]))
 
 
 # ---- Proof that each check can fail ----------------------------------------------
@@ -448,6 +463,8 @@ FAULTS = [
     ("setup", "a supportedOS missing", lambda d: replace_once(d, b"{8e0f7a12-", b"{8e0f7a13-"), "supportedOS"),
     ("extension", "no Common-Controls dependency", lambda d: replace_once(d, b"Common-Controls", b"Common-Contro1s"),
      "Common-Controls"),
+    ("msi-actions", "a misnamed action entry",
+     lambda d: replace_once(d, MSI_ACTION_ENTRY.encode(), MSI_ACTION_ENTRY[:-1].encode() + b"X"), "exports"),
     ("installer", "a DPI awareness of the system only",
      lambda d: replace_once(d, b">PerMonitorV2,System<", b">System,PerMonitorV2<"), "dpiAwareness"),
     ("extension", "a wrong description", lambda d: replace_once(d, "Shell Extension".encode("utf-16-le"), "Shell Extensio!".encode("utf-16-le"),
@@ -479,10 +496,10 @@ def prove_checks_can_fail(paths, scratch):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    for label in ("launcher32", "launcher64", "extension", "setup", "installer"):
-        parser.add_argument("--" + label, required=True)
+    for label in ("launcher32", "launcher64", "extension", "setup", "installer", "msi-actions"):
+        parser.add_argument("--" + label, required=True, dest=label)
     # The ARM64 builds, where this machine could make them.
-    for label in ("launcher-arm64", "extension-arm64", "setup-arm64"):
+    for label in ("launcher-arm64", "extension-arm64", "setup-arm64", "msi-actions-arm64"):
         parser.add_argument("--" + label, dest=label)
     args = {label: path for label, path in vars(parser.parse_args()).items() if path}
 
@@ -497,7 +514,7 @@ def main():
         print(finding)
     if findings or problems:
         return 1
-    print("the four deliverables and the installer pass: machine types, subsystems, imports, version resources, "
+    print("the four deliverables, the installer and the MSI's action pass: machine types, subsystems, imports, version resources, "
           "manifests, icons, exports")
     return 0
 

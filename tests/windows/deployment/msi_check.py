@@ -105,6 +105,29 @@ check(sorted(tuple(row[:3] + row[4:5]) for row in table("Upgrade")) == [(upgrade
       "Upgrade: older versions replaced, newer ones detected (and refused)")
 sequence = {row[0]: int(row[2]) for row in table("InstallExecuteSequence")}
 check(sequence["RemoveExistingProducts"] > sequence["InstallFinalize"], "the older version goes after the new one is in")
+# The shell told of the associations at the very end, whatever the package did,
+# by a DLL built for the package's machine.
+def binary_streams(package):
+    """The Binary table's streams (msiinfo export of that table would write them into the working folder)."""
+    text = subprocess.run(["msiinfo", "streams", package], stdout=subprocess.PIPE, text=True, check=True).stdout
+    return [name for name in text.split() if name.startswith("Binary.")]
+
+
+def action_machine(package):
+    data = subprocess.run(["msiinfo", "extract", package, "Binary.VarkelMsiActions"], stdout=subprocess.PIPE,
+                          check=True).stdout
+    header = int.from_bytes(data[0x3C:0x40], "little") if data[:2] == b"MZ" else 0
+    return int.from_bytes(data[header + 4:header + 6], "little") if header else None
+
+
+actions = {row[0]: (int(row[1]), row[2], row[3]) for row in table("CustomAction")}
+conditions = {row[0]: row[1] for row in table("InstallExecuteSequence")}
+check(actions.get("NotifyAssociationsChanged") == (1 + 64, "VarkelMsiActions", "NotifyAssociationsChanged")
+      and sequence.get("NotifyAssociationsChanged") == max(sequence.values())
+      and conditions["NotifyAssociationsChanged"] == "" and binary_streams(msi) == ["Binary.VarkelMsiActions"]
+      and action_machine(msi) == 0x8664,
+      "the associations' notice: a DLL from the Binary table, run last on every path, its result ignored %s"
+      % (actions.get("NotifyAssociationsChanged"),))
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
@@ -120,13 +143,14 @@ check(verify.returncode == 0 and "Signature verification: ok" in verify.stdout, 
 for package_signed in (True, False):
     payload = os.path.join(work, "payload-%s" % package_signed)
     os.makedirs(os.path.join(payload, "shell"))
-    for name in ("startup.conf", "shell-package.ps1"):
+    for name in ("startup.conf", "shell-package.ps1", "actions.dll"):
         open(os.path.join(payload, name), "w").close()
     with zipfile.ZipFile(os.path.join(payload, "shell", "Varkel-Shell.msix"), "w") as package:
         package.writestr("AppxSignature.p7x" if package_signed else "AppxManifest.xml", "")
     built = payload + ".msi"
     subprocess.run([sys.executable, os.path.join(ROOT, "installer", "msi", "make-msi.py"), "--payload", payload,
-                    "--output", built, "--version", version, "--work", payload + "-work"], check=True, stdout=subprocess.DEVNULL)
+                    "--output", built, "--version", version, "--work", payload + "-work",
+                    "--actions", os.path.join(payload, "actions.dll")], check=True, stdout=subprocess.DEVNULL)
     actions = {row[0]: (row[1], row[3]) for row in table("CustomAction", built) if row[0] in PACKAGE_STEP}
     steps = {row[0]: (int(row[2]), row[1]) for row in table("InstallExecuteSequence", built)}
     if not package_signed:
@@ -175,4 +199,5 @@ else:
     check(arm64_properties["UpgradeCode"] == upgrade_code and arm64_properties["ProductCode"] != properties["ProductCode"] and
           sorted(row[1:5] for row in table("Registry", arm64_msi)) == registry,
           "Varkel-arm64.msi: the same UpgradeCode and registration, its own ProductCode")
+    check(action_machine(arm64_msi) == 0xAA64, "Varkel-arm64.msi: the ARM64 build of the associations' notice")
 sys.exit(1 if failures else 0)

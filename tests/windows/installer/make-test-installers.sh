@@ -23,11 +23,12 @@
 # (the step runs where the registry says Windows 11), and a recorder of the
 # folder-rights step's advapi32 call (from the build folder, through Wine's Z:).
 #   make-test-installers.sh OUT_DIR VERSION RECORDER VARKEL64 QUELLIS SETUP STANDIN_JVM PACKAGE_TOOL RIGHTS_RECORDER
+#                           MSI_ACTIONS
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../../..
 out=$1 version=$2 recorder=$3 varkel64=$4 quellis=$5 setup=$6 jvm=$7 package_tool=$8
-rights_api="Z:$(realpath "$9" | tr / '\\')"
+rights_api="Z:$(realpath "$9" | tr / '\\')" msi_actions=${10}
 work=$out/installer-payloads
 rm -rf "$work"; mkdir -p "$work/unsigned" "$work/signed"
 cp "$recorder" "$work/Varkel.exe"
@@ -78,7 +79,7 @@ build Varkel-Setup-elevating.exe "$work/base" "$work/unsigned" --test-account-ty
 IFS=. read -r major minor patch <<<"$version"
 package() {  # installer whose payload it takes, package, version
   python3 "$root/installer/msi/make-msi.py" --payload "$work/build-${1%.exe}/payload" --output "$out/$2" \
-    --version "$3" --work "$work/msi-${2%.msi}" >/dev/null
+    --version "$3" --work "$work/msi-${2%.msi}" --actions "$msi_actions" >/dev/null
 }
 package Varkel-Setup-test.exe Varkel-test.msi "$version"
 package Varkel-Setup-upgrade.exe Varkel-upgrade.msi "$major.$minor.$((patch + 1))"
