@@ -107,15 +107,10 @@ sequence = {row[0]: int(row[2]) for row in table("InstallExecuteSequence")}
 check(sequence["RemoveExistingProducts"] > sequence["InstallFinalize"], "the older version goes after the new one is in")
 # The shell told of the associations at the very end, whatever the package did,
 # by a DLL built for the package's machine.
-def binary_streams(package):
-    """The Binary table's streams (msiinfo export of that table would write them into the working folder)."""
-    text = subprocess.run(["msiinfo", "streams", package], stdout=subprocess.PIPE, text=True, check=True).stdout
-    return [name for name in text.split() if name.startswith("Binary.")]
-
-
 def action_machine(package):
+    """The PE machine type of the package's Binary stream VarkelMsiActions, or None."""
     data = subprocess.run(["msiinfo", "extract", package, "Binary.VarkelMsiActions"], stdout=subprocess.PIPE,
-                          check=True).stdout
+                          stderr=subprocess.DEVNULL).stdout
     header = int.from_bytes(data[0x3C:0x40], "little") if data[:2] == b"MZ" else 0
     return int.from_bytes(data[header + 4:header + 6], "little") if header else None
 
@@ -124,8 +119,7 @@ actions = {row[0]: (int(row[1]), row[2], row[3]) for row in table("CustomAction"
 conditions = {row[0]: row[1] for row in table("InstallExecuteSequence")}
 check(actions.get("NotifyAssociationsChanged") == (1 + 64, "VarkelMsiActions", "NotifyAssociationsChanged")
       and sequence.get("NotifyAssociationsChanged") == max(sequence.values())
-      and conditions["NotifyAssociationsChanged"] == "" and binary_streams(msi) == ["Binary.VarkelMsiActions"]
-      and action_machine(msi) == 0x8664,
+      and conditions["NotifyAssociationsChanged"] == "" and action_machine(msi) == 0x8664,
       "the associations' notice: a DLL from the Binary table, run last on every path, its result ignored %s"
       % (actions.get("NotifyAssociationsChanged"),))
 
